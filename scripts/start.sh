@@ -4,4 +4,4 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/install-deps.sh"
 bash "$root/scripts/build.sh"
-exec "${BUILD_DIR:-$root/build}/app/quillora" "$@"
+exec "${BUILD_DIR:-$root/build}/bin/quillora" "$@"
