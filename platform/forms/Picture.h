@@ -1,0 +1,73 @@
+// Pictures of the form runtime: the Picture value (a loaded image, shared and immutable),
+// LoadPicture (format chosen by the file's content, never by its name) and SavePicture (always an
+// uncompressed 24-bit Windows bitmap, written atomically under exactly the name given).
+//
+// Sizes are in pixels. Pixels are raster::Surface pixels (0xFFRRGGBB, no alpha): icons, cursors
+// and any other picture with transparent parts are composed over white when loaded.
+//
+// Errors are forms::RuntimeError:
+//   kErrFileNotFound (53)      the file does not exist
+//   kErrPathNotFound (76)      a folder of the path does not exist (or is not a folder)
+//   kErrPermissionDenied (70)  the file or its folder may not be read / written
+//   kErrDiskFull (61)          the device ran out of space while writing
+//   kErrPathFileAccess (75)    the path names a folder, or another I/O failure
+//   kErrInvalidPicture (481)   "无效图片": the content is no picture we can read
+//   kErrOutOfMemory (7)        the picture is larger than raster::kMaxSurfacePixels
+// A failed save leaves any existing file under that name untouched.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/raster/Surface.h"
+
+namespace forms {
+
+enum class PictureType : int { None = 0, Bitmap = 1, Metafile = 2, Icon = 3, EnhancedMetafile = 4 };
+
+// A picture: empty (no picture) or an image of at least 1 x 1 pixels. Copies share the pixels,
+// which never change after construction.
+class Picture {
+  public:
+    Picture() = default;
+    // Takes the surface (an empty surface gives an empty picture).
+    explicit Picture(raster::Surface surface, PictureType type = PictureType::Bitmap);
+
+    bool empty() const { return !m_surface; }
+    PictureType type() const { return m_surface ? m_type : PictureType::None; }
+    int Width() const { return m_surface ? m_surface->width() : 0; }
+    int Height() const { return m_surface ? m_surface->height() : 0; }
+    // The pixels; an empty surface for an empty picture.
+    const raster::Surface& surface() const;
+    std::shared_ptr<const raster::Surface> shared() const { return m_surface; }
+
+  private:
+    std::shared_ptr<const raster::Surface> m_surface;
+    PictureType m_type = PictureType::None;
+};
+
+// Loads the picture in the file at `path` (UTF-8). "" gives an empty picture. The format is found
+// from the content: BMP (also RLE4 / RLE8 compressed), JPEG, GIF (first frame), ICO and CUR (the
+// largest image), PNG, and every format registered with RegisterPictureLoader (metafiles).
+Picture LoadPicture(const std::string& path);
+
+// Decodes a picture held in memory, with the same rules as LoadPicture (errors 481 and 7 only).
+Picture DecodePicture(const std::uint8_t* data, std::size_t size);
+
+// Writes the image as an uncompressed 24-bit bottom-up BMP to exactly `path` (no extension added,
+// whatever extension it has). The file is replaced atomically; on any error it is left as it was.
+void SavePicture(const raster::Surface& image, const std::string& path);
+void SavePicture(const Picture& picture, const std::string& path);
+
+// Extra decoders (metafiles and the like), tried before the built-in ones. `sniff` says from the
+// first bytes of a file whether the decoder takes it; `decode` turns the whole content into a
+// picture or throws RuntimeError (kErrInvalidPicture for unreadable content). Registering a name
+// again replaces that decoder. Not thread-safe; register at start-up.
+using PictureSniffer = std::function<bool(const std::uint8_t* data, std::size_t size)>;
+using PictureDecoder = std::function<Picture(const std::uint8_t* data, std::size_t size)>;
+void RegisterPictureLoader(const std::string& name, PictureSniffer sniff, PictureDecoder decode);
+void UnregisterPictureLoader(const std::string& name);
+
+}  // namespace forms

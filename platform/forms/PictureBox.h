@@ -1,0 +1,299 @@
+// PictureBox: the model of the runtime's picture box (the canvas, the hidden buffers, previews and
+// the surfaces of the custom controls). It is no widget: PictureBoxWidget shows one on screen.
+//
+// Coordinates: whole pixels of the inner drawing area, origin top-left, x right, y down. The
+// methods that take float coordinates (pointer positions) round them half to even
+// (std::nearbyint); values beyond +-2^30 or NaN are clamped (NaN to 0) before rounding.
+// Rectangles (raster::RECT) are right/bottom exclusive; the drawing methods include both corners.
+//
+// Two layers of ScaleWidth x ScaleHeight pixels:
+//   Image()  the persistent image (the document);
+//   Screen() what the screen shows: the image plus the transient marks since the last Refresh.
+// AutoRedraw true (persistent mode, the default): drawing goes into the image and shows on screen.
+// AutoRedraw false (transient mode): drawing goes to the screen only; Refresh copies the image back
+// over the screen and so wipes every transient mark.
+//
+// Dirty rectangles: every change records the rectangle it touched. Refresh copies back only the
+// part of the screen that differs from the image, and the view (PictureBoxWidget) is asked to
+// repaint only the screen rectangles that changed, so costs follow the pixels touched, not the box.
+// Writes made straight into Image() or through hDC() are picked up at the next Refresh() (or
+// flushScreen()); after writing into Image() directly, call ImageChanged(r) for the rectangle.
+//
+// Nothing here repaints synchronously: the view is told which rectangles to repaint and repaints
+// them when the event loop paints. All calls are on the GUI thread.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "platform/forms/Picture.h"
+#include "platform/raster/Color.h"
+#include "platform/raster/Gdi.h"
+#include "platform/raster/Geometry.h"
+#include "platform/raster/PictureBoxPrimitives.h"
+#include "platform/raster/Surface.h"
+
+namespace forms {
+
+// A colour as the program holds it: 0x00BBGGRR, or a system colour (top bit set, index in the low
+// byte), resolved with raster::ResolveOleColor when drawing.
+using OleColor = std::int32_t;
+
+// Mouse buttons (MouseDown/MouseUp carry one, MouseMove the set held down) and shift states.
+enum MouseButton : int { kLeftButton = 1, kRightButton = 2, kMiddleButton = 4 };
+enum ShiftState : int { kShiftMask = 1, kCtrlMask = 2, kAltMask = 4 };
+
+// Pointer shapes (MousePointer).
+enum MousePointerShape : int {
+    kPointerDefault = 0,
+    kPointerArrow = 1,
+    kPointerCrosshair = 2,
+    kPointerIBeam = 3,
+    kPointerIcon = 4,
+    kPointerSize = 5,
+    kPointerSizeNESW = 6,
+    kPointerSizeNS = 7,
+    kPointerSizeNWSE = 8,
+    kPointerSizeWE = 9,
+    kPointerUpArrow = 10,
+    kPointerHourglass = 11,
+    kPointerNoDrop = 12,
+    kPointerArrowHourglass = 13,
+    kPointerArrowQuestion = 14,
+    kPointerSizeAll = 15,
+    kPointerCustom = 99,  // the MouseIcon picture
+};
+
+// Border styles: 0 none, 1 fixed single (a sunken edge of kBorderThickness pixels on each side,
+// which makes the inner area smaller than Width x Height).
+enum BorderStyleKind : int { kBorderNone = 0, kBorderFixedSingle = 1 };
+constexpr int kBorderThickness = 2;
+
+// Event handlers of a picture box. Unset handlers are skipped. Mouse coordinates are float pixels
+// of the inner area (outside it while the pointer is captured). The order of one double-click is
+// MouseDown, MouseUp, Click, DblClick, MouseUp (no second MouseDown).
+struct PictureBoxEvents {
+    std::function<void(int Button, int Shift, float X, float Y)> MouseDown;
+    std::function<void(int Button, int Shift, float X, float Y)> MouseMove;  // Button: buttons held
+    std::function<void(int Button, int Shift, float X, float Y)> MouseUp;
+    std::function<void()> Click;
+    std::function<void()> DblClick;
+    std::function<void(int KeyCode, int Shift)> KeyDown;
+    std::function<void(int KeyCode, int Shift)> KeyUp;
+    std::function<void(int& KeyAscii)> KeyPress;  // set KeyAscii to 0 to drop the key
+    // Raised while AutoRedraw is false when the screen was restored from the image (Refresh,
+    // Cls, a size change, the first showing), so the handler can draw its transient content again.
+    std::function<void()> Paint;
+    std::function<void()> Resize;  // after Width/Height changed
+    std::function<void()> GotFocus;
+    std::function<void()> LostFocus;
+};
+
+// What a view (PictureBoxWidget) hears from its box.
+class PictureBoxView {
+  public:
+    virtual ~PictureBoxView() = default;
+    // Screen rectangle r (inner-area pixels) changed and should be repainted.
+    virtual void screenChanged(const raster::RECT& r) = 0;
+    // Width, Height, BorderStyle, Visible, Enabled or MousePointer changed.
+    virtual void stateChanged() = 0;
+    // The box is being destroyed; the view must forget it.
+    virtual void boxDestroyed() = 0;
+};
+
+class PictureBox {
+  public:
+    // A box of the given outer size (pixels) with no border, filled with the back colour.
+    // Defaults as the runtime has them: window-background back colour (system colour 5),
+    // window-text fore colour (system colour 8), DrawWidth 1, DrawStyle 0, FillStyle 1
+    // (transparent), FillColor black, AutoRedraw true.
+    explicit PictureBox(int width = 0, int height = 0);
+    ~PictureBox();
+    PictureBox(const PictureBox&) = delete;
+    PictureBox& operator=(const PictureBox&) = delete;
+
+    // ---- Layers and modes -------------------------------------------------------------------
+    bool AutoRedraw() const { return m_autoRedraw; }
+    void SetAutoRedraw(bool persistent);
+
+    // The persistent image (ScaleWidth x ScaleHeight). Writing into it directly must be followed by
+    // ImageChanged(r) (or Refresh) for the change to reach the screen.
+    raster::Surface& Image() { return m_image; }
+    const raster::Surface& Image() const { return m_image; }
+    // The screen layer, brought up to date with pending image changes first.
+    const raster::Surface& Screen();
+    // The rectangle r (clipped) of the image changed outside the drawing methods.
+    void ImageChanged(const raster::RECT& r);
+    // Copies pending image changes to the screen and reports changed screen rectangles to the view.
+    void flushScreen();
+    // Repaints the screen from the image where they differ (wipes transient marks), and raises
+    // Paint when AutoRedraw is false.
+    void Refresh();
+    // The rectangle of the screen that differs from the image (transient marks), empty if none.
+    raster::RECT transientRect() const { return m_transient; }
+
+    // The device context of the current target: the image's in persistent mode, the screen's in
+    // transient mode. Its pen (ForeColor, DrawWidth, DrawStyle), brush (FillStyle, FillColor),
+    // font (Font) and text colour (ForeColor) follow the attributes. What is drawn through it is
+    // recorded in its dirty rectangle and reaches the screen at the next flushScreen / Refresh.
+    // The pointer stays valid for the life of the box; a mode change makes hDC() return the other.
+    raster::HDC hDC();
+
+    // ---- Attributes ---------------------------------------------------------------------------
+    OleColor BackColor() const { return m_backColor; }
+    // Sets the back colour and clears the drawing: image and screen become the back colour with
+    // the Picture drawn again at the top-left (like Cls).
+    void SetBackColor(OleColor color);
+    OleColor ForeColor() const { return m_foreColor; }
+    void SetForeColor(OleColor color);
+    int DrawWidth() const { return m_drawWidth; }
+    void SetDrawWidth(int width);  // 1..32767 (drawn at most 200 wide); else error 380
+    int DrawStyle() const { return m_drawStyle; }
+    void SetDrawStyle(int style);  // 0 solid .. 4 dash-dot-dot, 5 invisible, 6 solid; else 380
+    int FillStyle() const { return m_fillStyle; }
+    void SetFillStyle(int style);  // 0 solid, 1 transparent; else error 380
+    OleColor FillColor() const { return m_fillColor; }
+    void SetFillColor(OleColor color);
+    const raster::FontSpec& Font() const { return m_font; }
+    void SetFont(const raster::FontSpec& font);
+    void SetFontName(const std::string& face);
+    void SetFontSize(double points);  // > 0 and <= 2048; else error 380
+    void SetFontBold(bool on);
+    void SetFontItalic(bool on);
+    void SetFontUnderline(bool on);
+    void SetFontStrikethru(bool on);
+
+    // ---- Geometry ---------------------------------------------------------------------------
+    // Outer size in pixels, border included.
+    int Width() const { return m_width; }
+    int Height() const { return m_height; }
+    // Inner drawing area in pixels: Width/Height less the border on each side, never below 0.
+    int ScaleWidth() const { return m_image.width(); }
+    int ScaleHeight() const { return m_image.height(); }
+    // New outer size (negative values raise error 380; above raster::kMaxSurfacePixels error 7,
+    // with nothing changed). Image and screen stay anchored at the top-left, new area gets the back
+    // colour, what falls outside is discarded. Raises Resize, and Paint when AutoRedraw is false.
+    void SetSize(int width, int height);
+    void SetWidth(int width) { SetSize(width, m_height); }
+    void SetHeight(int height) { SetSize(m_width, height); }
+    int BorderStyle() const { return m_borderStyle; }
+    void SetBorderStyle(int style);  // kBorderNone or kBorderFixedSingle; keeps the outer size
+
+    // ---- Picture ----------------------------------------------------------------------------
+    const Picture& GetPicture() const { return m_picture; }
+    // Assigns the picture: with AutoSize the box first takes the picture's size (plus border);
+    // the image is then cleared to the back colour and the picture drawn at the top-left. An empty
+    // picture removes it and clears the image to the back colour. Screen follows the image.
+    void SetPicture(const Picture& picture);
+    bool AutoSize() const { return m_autoSize; }
+    void SetAutoSize(bool on);  // turning it on with a picture resizes to the picture
+    // Clears the current target: in persistent mode image and screen become the back colour with
+    // the picture at the top-left; in transient mode the screen is restored from the image (and
+    // Paint raised). CurrentX and CurrentY return to 0.
+    void Cls();
+
+    // ---- Drawing methods, on the current target ---------------------------------------------
+    // Lines use ForeColor (or the colour given), DrawWidth and DrawStyle; both ends are drawn.
+    // Each moves CurrentX/CurrentY to its end point (the centre for Circle).
+    void Line(float x1, float y1, float x2, float y2);
+    void Line(float x1, float y1, float x2, float y2, OleColor color);
+    // Outline of the rectangle with corners (x1,y1),(x2,y2), interior per FillStyle / FillColor.
+    void Box(float x1, float y1, float x2, float y2);
+    void Box(float x1, float y1, float x2, float y2, OleColor color);
+    // The rectangle filled with the line colour.
+    void FilledBox(float x1, float y1, float x2, float y2);
+    void FilledBox(float x1, float y1, float x2, float y2, OleColor color);
+    // Circle of radius r (rounded half to even; negative radii draw nothing).
+    void Circle(float cx, float cy, float r);
+    void Circle(float cx, float cy, float r, OleColor color);
+    // One dot of DrawWidth diameter.
+    void PSet(float x, float y);
+    void PSet(float x, float y, OleColor color);
+    // The colour at (x, y) of the current target, or raster::CLR_INVALID outside.
+    raster::COLORREF Point(float x, float y);
+
+    // ---- Text -------------------------------------------------------------------------------
+    float CurrentX() const { return m_currentX; }
+    float CurrentY() const { return m_currentY; }
+    void SetCurrentX(float x) { m_currentX = x; }
+    void SetCurrentY(float y) { m_currentY = y; }
+    // Draws one line of text at (CurrentX, CurrentY) in ForeColor with Font, background untouched,
+    // then sets CurrentX to 0 and advances CurrentY by TextHeight(text).
+    void Print(const std::string& text);
+    // Size in pixels of the text in the current font (height of one line; "" has a line height).
+    int TextWidth(const std::string& text) const;
+    int TextHeight(const std::string& text) const;
+
+    // ---- Window state -----------------------------------------------------------------------
+    bool Visible() const { return m_visible; }
+    void SetVisible(bool on);
+    bool Enabled() const { return m_enabled; }
+    void SetEnabled(bool on);  // a disabled box receives no mouse or key events
+    int MousePointer() const { return m_mousePointer; }
+    void SetMousePointer(int shape);  // MousePointerShape; else error 380
+    const Picture& MouseIcon() const { return m_mouseIcon; }
+    void SetMouseIcon(const Picture& icon);
+
+    // ---- Events -----------------------------------------------------------------------------
+    PictureBoxEvents events;
+    // Raise the events (used by the view and by tests); they do nothing while disabled, except
+    // Paint and Resize.
+    void RaiseMouseDown(int button, int shift, float x, float y);
+    void RaiseMouseMove(int button, int shift, float x, float y);
+    void RaiseMouseUp(int button, int shift, float x, float y);
+    void RaiseClick();
+    void RaiseDblClick();
+    void RaiseKeyDown(int keyCode, int shift);
+    void RaiseKeyUp(int keyCode, int shift);
+    // Returns the KeyAscii after the handler (0 if dropped).
+    int RaiseKeyPress(int keyAscii);
+    void RaisePaint();
+    void RaiseGotFocus();
+    void RaiseLostFocus();
+
+    // The view that shows this box (at most one; nullptr detaches).
+    void attachView(PictureBoxView* view) { m_view = view; }
+    PictureBoxView* view() const { return m_view; }
+
+  private:
+    raster::DeviceContext& target() { return m_autoRedraw ? m_imageDc : m_screenDc; }
+    raster::LineAttributes lineAttributes(OleColor color) const;
+    void syncAttributes();
+    void clearImageToBackground();
+    void takePendingImage();
+    void copyImageToScreen(const raster::RECT& r);
+    void reportScreen(const raster::RECT& r);
+    void afterDraw();
+    void notifyState();
+    void restoreScreenAndPaint();
+
+    raster::Surface m_image;
+    raster::Surface m_screen;
+    raster::DeviceContext m_imageDc;
+    raster::DeviceContext m_screenDc;
+    raster::RECT m_pendingImage;  // image changes not yet on the screen
+    raster::RECT m_transient;     // screen area that differs from the image
+    PictureBoxView* m_view = nullptr;
+
+    bool m_autoRedraw = true;
+    OleColor m_backColor;
+    OleColor m_foreColor;
+    int m_drawWidth = 1;
+    int m_drawStyle = 0;
+    int m_fillStyle = 1;
+    OleColor m_fillColor = 0;
+    raster::FontSpec m_font;
+    int m_width = 0;
+    int m_height = 0;
+    int m_borderStyle = kBorderNone;
+    Picture m_picture;
+    bool m_autoSize = false;
+    float m_currentX = 0.0f;
+    float m_currentY = 0.0f;
+    bool m_visible = true;
+    bool m_enabled = true;
+    int m_mousePointer = kPointerDefault;
+    Picture m_mouseIcon;
+};
+
+}  // namespace forms
