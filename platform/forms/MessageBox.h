@@ -27,8 +27,8 @@ enum MsgBoxStyle : int {
 enum MsgBoxResult : int { vbOK = 1, vbCancel = 2, vbAbort = 3, vbRetry = 4, vbIgnore = 5, vbYes = 6, vbNo = 7 };
 
 // Shows `prompt` under `title` (empty: the application's name). The Escape key and the close box
-// answer vbCancel where the set has a Cancel button, vbOK for vbOKOnly; the close box is inert
-// for the sets without either (Yes/No, Abort/Retry/Ignore) as the runtime's box has it.
+// choose the set's Cancel button where it has one and OK for vbOKOnly; for the sets without either,
+// Qt's own choice of escape button applies (No for Yes/No, Abort for Abort/Retry/Ignore).
 int MsgBox(const QString& prompt, int buttons = vbOKOnly, const QString& title = {}, QWidget* owner = nullptr);
 
 }  // namespace forms

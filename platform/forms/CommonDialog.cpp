@@ -1,0 +1,163 @@
+// The common dialog: file open/save and colour on Qt's own dialogs, through the modal runner or a
+// test driver.
+#include "platform/forms/CommonDialog.h"
+
+#include <QColorDialog>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+
+#include <memory>
+
+#include "platform/forms/Dir.h"
+#include "platform/forms/ModalRunner.h"
+#include "platform/forms/QtColor.h"
+#include "platform/forms/RuntimeError.h"
+
+namespace forms {
+namespace {
+
+FileDialogDriver& fileDriver() {
+    static FileDialogDriver driver;
+    return driver;
+}
+ColorDialogDriver& colorDriver() {
+    static ColorDialogDriver driver;
+    return driver;
+}
+
+// "*.bmp" -> "*.[bB][mM][pP]": Qt's file model may compare names case-sensitively on Linux, a
+// bracketed pair per letter matches either case whatever its setting.
+QString caseless(const QString& pattern) {
+    QString out;
+    for (QChar c : pattern) {
+        const QChar lo = c.toLower(), up = c.toUpper();
+        if (lo != up) out += QLatin1Char('[') + lo + up + QLatin1Char(']');
+        else out += c;
+    }
+    return out;
+}
+
+// The Qt filter of one entry: "description (patterns)"; the dialog shows only the description
+// (HideNameFilterDetails), and matches the bracketed patterns.
+QString qtFilter(const FilterEntry& entry) {
+    QStringList patterns;
+    for (const QString& p : entry.patterns) patterns.append(caseless(p));
+    if (patterns.isEmpty()) patterns.append(QStringLiteral("*"));
+    return entry.description + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+}
+
+int clampIndex(int index, size_t count) {
+    if (count == 0) return 1;
+    return index < 1 || index > static_cast<int>(count) ? 1 : index;
+}
+
+}  // namespace
+
+std::vector<FilterEntry> ParseFilter(const QString& filter) {
+    QStringList parts = filter.split(QLatin1Char('|'));
+    if (!parts.isEmpty() && parts.back().isEmpty()) parts.removeLast();  // the closing "|"
+    std::vector<FilterEntry> entries;
+    for (qsizetype i = 0; i < parts.size(); i += 2) {
+        FilterEntry entry;
+        entry.description = parts[i];
+        if (i + 1 < parts.size()) {
+            for (const QString& p : parts[i + 1].split(QLatin1Char(';'))) {
+                const QString trimmed = p.trimmed();
+                if (!trimmed.isEmpty()) entry.patterns.append(trimmed);
+            }
+        }
+        entries.push_back(entry);
+    }
+    return entries;
+}
+
+bool MatchesFilter(const QStringList& patterns, const QString& fileName) {
+    if (patterns.isEmpty()) return true;
+    for (const QString& p : patterns)
+        if (WildcardMatch(p, fileName)) return true;
+    return false;
+}
+
+void SetFileDialogDriver(FileDialogDriver driver) { fileDriver() = std::move(driver); }
+void SetColorDialogDriver(ColorDialogDriver driver) { colorDriver() = std::move(driver); }
+
+QFileDialog* CommonDialog::createFileDialog(bool save) const {
+    auto* dialog = new QFileDialog(m_owner);
+    dialog->setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog->setOption(QFileDialog::HideNameFilterDetails, true);
+    dialog->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog->setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog->setOption(QFileDialog::DontConfirmOverwrite, !(Flags & cdlOFNOverwritePrompt));
+    if (!DialogTitle.isEmpty()) dialog->setWindowTitle(DialogTitle);
+    const std::vector<FilterEntry> entries = ParseFilter(Filter);
+    if (!entries.empty()) {
+        QStringList filters;
+        for (const FilterEntry& e : entries) filters.append(qtFilter(e));
+        dialog->setNameFilters(filters);
+        dialog->selectNameFilter(filters[clampIndex(FilterIndex, entries.size()) - 1]);
+    }
+    if (!InitDir.isEmpty() && QFileInfo(InitDir).isDir()) dialog->setDirectory(InitDir);
+    if (!FileName.isEmpty()) dialog->selectFile(FileName);
+    return dialog;
+}
+
+QColorDialog* CommonDialog::createColorDialog() const {
+    auto* dialog = new QColorDialog(m_owner);
+    dialog->setOption(QColorDialog::DontUseNativeDialog, true);
+    // Qt's colour dialog always shows its colour-definition part, so cdlCCFullOpen is always in effect.
+    if (!DialogTitle.isEmpty()) dialog->setWindowTitle(DialogTitle);
+    for (int i = 0; i < 16; ++i) QColorDialog::setCustomColor(i, ToQColor(CustomColors[static_cast<size_t>(i)]));
+    dialog->setCurrentColor((Flags & cdlCCRGBInit) ? OleToQColor(Color) : QColor(Qt::black));
+    return dialog;
+}
+
+bool CommonDialog::finish(bool accepted) {
+    if (!accepted && CancelError) Raise(kErrCancel);
+    return accepted;
+}
+
+bool CommonDialog::showFile(bool save) {
+    FileDialogAnswer answer;
+    if (const FileDialogDriver driver = fileDriver()) {
+        const std::vector<FilterEntry> entries = ParseFilter(Filter);
+        answer = driver({save, DialogTitle, entries, clampIndex(FilterIndex, entries.size()), InitDir, FileName, Flags});
+    } else {
+        std::unique_ptr<QFileDialog> dialog(createFileDialog(save));
+        answer.accepted = ShowModal(*dialog, m_owner) == QDialog::Accepted && !dialog->selectedFiles().isEmpty();
+        if (answer.accepted) {
+            answer.path = dialog->selectedFiles().front();
+            answer.filterIndex = static_cast<int>(dialog->nameFilters().indexOf(dialog->selectedNameFilter())) + 1;
+        }
+    }
+    if (answer.accepted) {
+        FileName = QDir::cleanPath(QFileInfo(answer.path).absoluteFilePath());
+        FileTitle = QFileInfo(FileName).fileName();
+        if (answer.filterIndex >= 1) FilterIndex = answer.filterIndex;
+    }
+    return finish(answer.accepted);
+}
+
+bool CommonDialog::ShowOpen() { return showFile(/*save=*/false); }
+bool CommonDialog::ShowSave() { return showFile(/*save=*/true); }
+
+bool CommonDialog::ShowColor() {
+    ColorDialogAnswer answer;
+    if (const ColorDialogDriver driver = colorDriver()) {
+        const raster::COLORREF initial = (Flags & cdlCCRGBInit) ? FromQColor(OleToQColor(Color)) : 0;
+        answer = driver({initial, CustomColors, Flags});
+    } else {
+        std::unique_ptr<QColorDialog> dialog(createColorDialog());
+        answer.accepted = ShowModal(*dialog, m_owner) == QDialog::Accepted;
+        answer.color = FromQColor(dialog->selectedColor());
+        for (int i = 0; i < 16; ++i)
+            answer.customColors[static_cast<size_t>(i)] = FromQColor(QColorDialog::customColor(i));
+    }
+    if (answer.accepted) {
+        Color = static_cast<std::int32_t>(answer.color & 0xFFFFFFu);
+        CustomColors = answer.customColors;
+    }
+    return finish(answer.accepted);
+}
+
+}  // namespace forms
