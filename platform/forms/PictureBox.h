@@ -82,7 +82,7 @@ struct PictureBoxEvents {
     std::function<void(int KeyCode, int Shift)> KeyUp;
     std::function<void(int& KeyAscii)> KeyPress;  // set KeyAscii to 0 to drop the key
     // Raised while AutoRedraw is false when the screen was restored from the image (Refresh,
-    // Cls, a size change, the first showing), so the handler can draw its transient content again.
+    // a size change, the first showing), so the handler can draw its transient content again.
     std::function<void()> Paint;
     std::function<void()> Resize;  // after Width/Height changed
     std::function<void()> GotFocus;
@@ -104,9 +104,9 @@ class PictureBoxView {
 class PictureBox {
   public:
     // A box of the given outer size (pixels) with no border, filled with the back colour.
-    // Defaults as the runtime has them: window-background back colour (system colour 5),
-    // window-text fore colour (system colour 8), DrawWidth 1, DrawStyle 0, FillStyle 1
-    // (transparent), FillColor black, AutoRedraw true.
+    // Defaults as the runtime has them: button-face back colour (system colour 15), button-text
+    // fore colour (system colour 18), DrawWidth 1, DrawStyle 0, FillStyle 1 (transparent),
+    // FillColor black, AutoRedraw true.
     explicit PictureBox(int width = 0, int height = 0);
     ~PictureBox();
     PictureBox(const PictureBox&) = delete;
@@ -122,12 +122,14 @@ class PictureBox {
     const raster::Surface& Image() const { return m_image; }
     // The screen layer, brought up to date with pending image changes first.
     const raster::Surface& Screen();
+    // The screen layer as it stands (for the view's painting; no flush).
+    const raster::Surface& screenPixels() const { return m_screen; }
     // The rectangle r (clipped) of the image changed outside the drawing methods.
     void ImageChanged(const raster::RECT& r);
     // Copies pending image changes to the screen and reports changed screen rectangles to the view.
     void flushScreen();
     // Repaints the screen from the image where they differ (wipes transient marks), and raises
-    // Paint when AutoRedraw is false.
+    // Paint when AutoRedraw is false (not again from inside a Paint handler).
     void Refresh();
     // The rectangle of the screen that differs from the image (transient marks), empty if none.
     raster::RECT transientRect() const { return m_transient; }
@@ -188,8 +190,8 @@ class PictureBox {
     bool AutoSize() const { return m_autoSize; }
     void SetAutoSize(bool on);  // turning it on with a picture resizes to the picture
     // Clears the current target: in persistent mode image and screen become the back colour with
-    // the picture at the top-left; in transient mode the screen is restored from the image (and
-    // Paint raised). CurrentX and CurrentY return to 0.
+    // the picture at the top-left; in transient mode the screen is restored from the image
+    // (no Paint is raised). CurrentX and CurrentY return to 0.
     void Cls();
 
     // ---- Drawing methods, on the current target ---------------------------------------------
@@ -265,7 +267,8 @@ class PictureBox {
     void reportScreen(const raster::RECT& r);
     void afterDraw();
     void notifyState();
-    void restoreScreenAndPaint();
+    void wipeTransient();
+    void resetScreenFromImage();
 
     raster::Surface m_image;
     raster::Surface m_screen;
@@ -294,6 +297,7 @@ class PictureBox {
     bool m_enabled = true;
     int m_mousePointer = kPointerDefault;
     Picture m_mouseIcon;
+    bool m_inPaint = false;
 };
 
 }  // namespace forms

@@ -58,7 +58,6 @@ class PictureBoxWidget : public QWidget, private PictureBoxView {
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void showEvent(QShowEvent* event) override;
-    bool focusNextPrevChild(bool next) override;
 
   private:
     void screenChanged(const raster::RECT& r) override;
@@ -71,7 +70,7 @@ class PictureBoxWidget : public QWidget, private PictureBoxView {
     std::unique_ptr<PictureBox> m_owned;
     PictureBox* m_box = nullptr;
     bool m_afterDoubleClick = false;  // the release that ends a double-click raises no Click
-    bool m_paintedOnce = false;
+    bool m_lastVisible = true;
 };
 
 }  // namespace forms

@@ -1,0 +1,249 @@
+// LoadPicture, DecodePicture and SavePicture: the decoder table (registered decoders, metafiles,
+// then Qt's readers for the bitmap formats), composition of transparent pictures over white, and
+// the uncompressed 24-bit BMP writer.
+#include "platform/forms/Picture.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <new>
+#include <vector>
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QImage>
+#include <QImageReader>
+
+#include "platform/forms/PictureFile.h"
+#include "platform/forms/RuntimeError.h"
+
+#ifdef PELMORA_HAVE_METAFILE
+#include "platform/forms/PictureMetafile.h"
+#endif
+
+namespace forms {
+
+Picture::Picture(raster::Surface surface, PictureType type) : m_type(type) {
+    if (!surface.empty()) m_surface = std::make_shared<const raster::Surface>(std::move(surface));
+}
+
+const raster::Surface& Picture::surface() const {
+    static const raster::Surface kEmpty;
+    return m_surface ? *m_surface : kEmpty;
+}
+
+namespace {
+
+struct Loader {
+    std::string name;
+    PictureSniffer sniff;
+    PictureDecoder decode;
+};
+
+std::vector<Loader>& Loaders() {
+    static std::vector<Loader> loaders;
+    return loaders;
+}
+
+[[noreturn]] void RaiseInvalid() {
+    throw RuntimeError(kErrInvalidPicture, StandardDescription(kErrInvalidPicture), "LoadPicture");
+}
+
+// The formats of Qt's readers that LoadPicture accepts; others Qt could read (PNG, XPM, ...) are
+// no pictures of the runtime.
+bool AcceptedFormat(const QByteArray& format) {
+    static const char* const kFormats[] = {"bmp", "dib", "jpeg", "jpg", "gif", "ico", "cur"};
+    for (const char* f : kFormats)
+        if (format == f) return true;
+    return false;
+}
+
+void RaiseAllocationLimit() {
+    // Qt refuses images above 128 MiB by default; our own limit is the surface maximum, checked
+    // before each read, so Qt's limit is raised to cover a 32-bit image of that size.
+    static const bool once = [] {
+        QImageReader::setAllocationLimit(static_cast<int>((raster::kMaxSurfacePixels * 4) >> 20) + 1);
+        return true;
+    }();
+    (void)once;
+}
+
+void CheckSize(const QSize& size) {
+    if (!size.isValid()) return;
+    if (static_cast<std::int64_t>(size.width()) * size.height() > raster::kMaxSurfacePixels)
+        Raise(kErrOutOfMemory);
+}
+
+// Alpha composed over white, then the pixels moved into a Surface.
+raster::Surface ToSurface(const QImage& decoded) {
+    CheckSize(decoded.size());
+    QImage img =
+        decoded.convertToFormat(decoded.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    if (img.isNull()) Raise(kErrOutOfMemory);
+    raster::Surface s;
+    try {
+        s = raster::Surface(img.width(), img.height());
+    } catch (const std::bad_alloc&) {
+        Raise(kErrOutOfMemory);
+    }
+    const bool alpha = img.format() == QImage::Format_ARGB32;
+    for (int y = 0; y < img.height(); ++y) {
+        const auto* src = reinterpret_cast<const std::uint32_t*>(img.constScanLine(y));
+        std::uint32_t* dst = s.row(y);
+        if (!alpha) {
+            for (int x = 0; x < img.width(); ++x) dst[x] = src[x] | 0xFF000000u;
+            continue;
+        }
+        for (int x = 0; x < img.width(); ++x) {
+            const std::uint32_t p = src[x];
+            const std::uint32_t a = p >> 24;
+            auto over = [a](std::uint32_t c) { return (c * a + 255u * (255u - a) + 127u) / 255u; };
+            dst[x] = 0xFF000000u | over((p >> 16) & 0xFF) << 16 | over((p >> 8) & 0xFF) << 8 | over(p & 0xFF);
+        }
+    }
+    return s;
+}
+
+// Icons and cursors hold several images; the largest (the last of equal size) is the picture.
+QImage ReadLargest(QImageReader& reader, const QByteArray& bytes) {
+    QImage best;
+    const int count = std::max(1, reader.imageCount());
+    for (int i = 0; i < count; ++i) {
+        QByteArray copy = bytes;
+        QBuffer buffer(&copy);
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader one(&buffer);
+        one.setDecideFormatFromContent(true);
+        if (i > 0 && !one.jumpToImage(i)) break;
+        CheckSize(one.size());
+        QImage img = one.read();
+        if (img.isNull()) continue;
+        if (best.isNull() ||
+            std::int64_t{img.width()} * img.height() >= std::int64_t{best.width()} * best.height())
+            best = img;
+    }
+    return best;
+}
+
+Picture DecodeWithQt(const std::uint8_t* data, std::size_t size) {
+    RaiseAllocationLimit();
+    if (size > static_cast<std::size_t>(std::numeric_limits<qsizetype>::max())) RaiseInvalid();
+    const QByteArray bytes =
+        QByteArray::fromRawData(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    QByteArray view = bytes;
+    QBuffer buffer(&view);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setDecideFormatFromContent(true);
+    const QByteArray format = reader.format();
+    if (!AcceptedFormat(format)) RaiseInvalid();
+    CheckSize(reader.size());
+    const bool icon = format == "ico" || format == "cur";
+    const QImage img = icon ? ReadLargest(reader, bytes) : reader.read();
+    if (img.isNull()) RaiseInvalid();
+    return Picture(ToSurface(img), icon ? PictureType::Icon : PictureType::Bitmap);
+}
+
+void PutU16(std::uint8_t* p, std::uint32_t v) {
+    p[0] = static_cast<std::uint8_t>(v);
+    p[1] = static_cast<std::uint8_t>(v >> 8);
+}
+
+void PutU32(std::uint8_t* p, std::uint32_t v) {
+    PutU16(p, v & 0xFFFF);
+    PutU16(p + 2, v >> 16);
+}
+
+void WriteBmp(const raster::Surface& image, const ChunkWriter& write) {
+    const std::uint64_t rowBytes = (static_cast<std::uint64_t>(image.width()) * 3 + 3) & ~std::uint64_t{3};
+    const std::uint64_t pixelBytes = rowBytes * static_cast<std::uint64_t>(image.height());
+    // Sizes that do not fit the 32-bit fields are written as 0, which readers take as "compute it".
+    const std::uint64_t fileBytes = 54 + pixelBytes;
+    std::uint8_t header[54] = {};
+    header[0] = 'B';
+    header[1] = 'M';
+    PutU32(header + 2, fileBytes <= 0xFFFFFFFFu ? static_cast<std::uint32_t>(fileBytes) : 0);
+    PutU32(header + 10, 54);
+    PutU32(header + 14, 40);
+    PutU32(header + 18, static_cast<std::uint32_t>(image.width()));
+    PutU32(header + 22, static_cast<std::uint32_t>(image.height()));  // positive: bottom-up
+    PutU16(header + 26, 1);
+    PutU16(header + 28, 24);
+    PutU32(header + 30, 0);  // BI_RGB, uncompressed
+    PutU32(header + 34, pixelBytes <= 0xFFFFFFFFu ? static_cast<std::uint32_t>(pixelBytes) : 0);
+    PutU32(header + 38, 3780);  // 96 dpi
+    PutU32(header + 42, 3780);
+    write(header, sizeof header);
+    // Rows are gathered into blocks of about 1 MiB so that writes stay few on large images.
+    const std::size_t rowsPerBlock =
+        static_cast<std::size_t>(std::max<std::uint64_t>(1, (1u << 20) / rowBytes));
+    std::vector<std::uint8_t> block(static_cast<std::size_t>(rowBytes) * rowsPerBlock, 0);
+    std::size_t filled = 0;
+    for (int y = image.height() - 1; y >= 0; --y) {
+        std::uint8_t* out = block.data() + filled * rowBytes;
+        const std::uint32_t* in = image.row(y);
+        for (int x = 0; x < image.width(); ++x) {
+            out[3 * x] = static_cast<std::uint8_t>(in[x]);            // blue
+            out[3 * x + 1] = static_cast<std::uint8_t>(in[x] >> 8);   // green
+            out[3 * x + 2] = static_cast<std::uint8_t>(in[x] >> 16);  // red
+        }
+        if (++filled == rowsPerBlock || y == 0) {
+            write(block.data(), filled * rowBytes);
+            filled = 0;
+        }
+    }
+}
+
+}  // namespace
+
+void RegisterPictureLoader(const std::string& name, PictureSniffer sniff, PictureDecoder decode) {
+    UnregisterPictureLoader(name);
+    Loaders().push_back(Loader{name, std::move(sniff), std::move(decode)});
+}
+
+void UnregisterPictureLoader(const std::string& name) {
+    auto& loaders = Loaders();
+    loaders.erase(
+        std::remove_if(loaders.begin(), loaders.end(), [&](const Loader& l) { return l.name == name; }),
+        loaders.end());
+}
+
+Picture DecodePicture(const std::uint8_t* data, std::size_t size) {
+    if (!data || size == 0) RaiseInvalid();
+    try {
+        for (const Loader& loader : Loaders())
+            if (loader.sniff && loader.sniff(data, size)) return loader.decode(data, size);
+#ifdef PELMORA_HAVE_METAFILE
+        if (LooksLikeMetafilePicture(data, size)) return DecodeMetafilePicture(data, size);
+#endif
+        return DecodeWithQt(data, size);
+    } catch (const std::bad_alloc&) {
+        Raise(kErrOutOfMemory);
+    }
+}
+
+Picture LoadPicture(const std::string& path) {
+    if (path.empty()) return Picture();
+    const std::vector<std::uint8_t> bytes = ReadWholeFile(path);
+    try {
+        return DecodePicture(bytes.data(), bytes.size());
+    } catch (const RuntimeError& e) {
+        throw RuntimeError(e.number(), e.description(), "LoadPicture");
+    }
+}
+
+void SavePicture(const raster::Surface& image, const std::string& path) {
+    if (image.empty())
+        throw RuntimeError(kErrInvalidPicture, StandardDescription(kErrInvalidPicture), "SavePicture");
+    try {
+        WriteFileAtomically(path, [&](const ChunkWriter& write) { WriteBmp(image, write); });
+    } catch (const std::bad_alloc&) {
+        Raise(kErrOutOfMemory);
+    }
+}
+
+void SavePicture(const Picture& picture, const std::string& path) {
+    SavePicture(picture.surface(), path);
+}
+
+}  // namespace forms

@@ -1,0 +1,504 @@
+// PictureBox: the two layers, the modes, the attributes and the drawing methods of the picture
+// box model, with the dirty-rectangle bookkeeping that keeps Refresh and repaints local.
+#include "platform/forms/PictureBox.h"
+
+#include <cmath>
+#include <cstring>
+#include <new>
+#include <utility>
+
+#include "platform/forms/RuntimeError.h"
+#include "platform/forms/TextOutput.h"
+
+namespace forms {
+namespace {
+
+constexpr int kErrInvalidPropertyValue = 380;
+// Pointer positions beyond this are clamped so that differences of two coordinates fit an int.
+constexpr double kCoordLimit = double(1 << 28);
+
+int RoundCoord(float v) {
+    if (std::isnan(v)) return 0;
+    double d = std::nearbyint(static_cast<double>(v));
+    if (d > kCoordLimit) d = kCoordLimit;
+    if (d < -kCoordLimit) d = -kCoordLimit;
+    return static_cast<int>(d);
+}
+
+void CopyRect(const raster::Surface& from, raster::Surface& to, const raster::RECT& r) {
+    raster::RECT c = raster::Intersect(r, raster::Intersect(from.bounds(), to.bounds()));
+    if (c.empty()) return;
+    const std::size_t bytes = static_cast<std::size_t>(c.width()) * 4;
+    for (int y = c.top; y < c.bottom; ++y) std::memcpy(to.row(y) + c.left, from.row(y) + c.left, bytes);
+}
+
+bool Covers(const raster::RECT& outer, const raster::RECT& inner) {
+    return inner.empty() || raster::Intersect(outer, inner) == inner;
+}
+
+template <typename F, typename... Args>
+void Fire(const F& handler, Args&&... args) {
+    // A copy, so that a handler that replaces itself does not destroy the running function.
+    F copy = handler;
+    if (copy) copy(std::forward<Args>(args)...);
+}
+
+}  // namespace
+
+PictureBox::PictureBox(int width, int height)
+    : m_imageDc(&m_image),
+      m_screenDc(&m_screen),
+      m_backColor(raster::SystemColorValue(raster::COLOR_BTNFACE)),
+      m_foreColor(raster::SystemColorValue(raster::COLOR_BTNTEXT)) {
+    syncAttributes();
+    SetSize(width, height);
+}
+
+PictureBox::~PictureBox() {
+    if (m_view) m_view->boxDestroyed();
+}
+
+// ---- Layers ---------------------------------------------------------------------------------
+
+void PictureBox::SetAutoRedraw(bool persistent) {
+    flushScreen();
+    m_autoRedraw = persistent;
+}
+
+const raster::Surface& PictureBox::Screen() {
+    flushScreen();
+    return m_screen;
+}
+
+void PictureBox::ImageChanged(const raster::RECT& r) {
+    m_imageDc.touch(r);
+    flushScreen();
+}
+
+void PictureBox::takePendingImage() {
+    m_pendingImage =
+        raster::Union(m_pendingImage, raster::Intersect(m_imageDc.takeDirty(), m_image.bounds()));
+}
+
+void PictureBox::copyImageToScreen(const raster::RECT& r) {
+    CopyRect(m_image, m_screen, r);
+    // The copy wipes every transient mark inside r.
+    if (Covers(r, m_transient)) m_transient = raster::RECT{};
+}
+
+void PictureBox::flushScreen() {
+    takePendingImage();
+    if (!m_pendingImage.empty()) {
+        const raster::RECT r = m_pendingImage;
+        m_pendingImage = raster::RECT{};
+        copyImageToScreen(r);
+        reportScreen(r);
+    }
+    const raster::RECT marks = raster::Intersect(m_screenDc.takeDirty(), m_screen.bounds());
+    if (!marks.empty()) {
+        m_transient = raster::Union(m_transient, marks);
+        reportScreen(marks);
+    }
+}
+
+void PictureBox::wipeTransient() {
+    flushScreen();
+    if (m_transient.empty()) return;
+    const raster::RECT r = m_transient;
+    copyImageToScreen(r);
+    m_transient = raster::RECT{};
+    reportScreen(r);
+}
+
+void PictureBox::Refresh() {
+    wipeTransient();
+    if (!m_autoRedraw) RaisePaint();
+}
+
+void PictureBox::resetScreenFromImage() {
+    m_imageDc.takeDirty();
+    m_screenDc.takeDirty();
+    m_pendingImage = raster::RECT{};
+    m_transient = raster::RECT{};
+    CopyRect(m_image, m_screen, m_image.bounds());
+    reportScreen(m_image.bounds());
+}
+
+void PictureBox::reportScreen(const raster::RECT& r) {
+    if (m_view && !r.empty()) m_view->screenChanged(r);
+}
+
+void PictureBox::notifyState() {
+    if (m_view) m_view->stateChanged();
+}
+
+raster::HDC PictureBox::hDC() {
+    // Transient marks go over an up-to-date screen, so that a later Refresh has only them to wipe.
+    if (!m_autoRedraw) flushScreen();
+    return &target();
+}
+
+void PictureBox::afterDraw() {
+    flushScreen();
+}
+
+// ---- Attributes -----------------------------------------------------------------------------
+
+raster::LineAttributes PictureBox::lineAttributes(OleColor color) const {
+    raster::LineAttributes a;
+    a.color = raster::ResolveOleColor(color);
+    a.width = m_drawWidth;
+    a.style = m_drawStyle == 6 ? raster::PS_SOLID : m_drawStyle;
+    a.fillStyle = m_fillStyle;
+    a.fillColor = raster::ResolveOleColor(m_fillColor);
+    return a;
+}
+
+void PictureBox::syncAttributes() {
+    const raster::LineAttributes a = lineAttributes(m_foreColor);
+    const raster::Pen pen = raster::CreatePen(a.style, a.width, a.color);
+    const raster::Brush brush =
+        m_fillStyle == 0 ? raster::CreateSolidBrush(a.fillColor) : raster::NullBrush();
+    for (raster::DeviceContext* dc : {&m_imageDc, &m_screenDc}) {
+        dc->pen = pen;
+        dc->brush = brush;
+        dc->font = m_font;
+        dc->textColor = a.color;
+    }
+}
+
+void PictureBox::clearImageToBackground() {
+    m_image.fill(raster::ResolveOleColor(m_backColor));
+    if (m_picture.empty()) return;
+    const raster::Surface& p = m_picture.surface();
+    raster::RECT r = raster::Intersect(p.bounds(), m_image.bounds());
+    CopyRect(p, m_image, r);
+}
+
+void PictureBox::SetBackColor(OleColor color) {
+    m_backColor = color;
+    clearImageToBackground();
+    resetScreenFromImage();
+}
+
+void PictureBox::SetForeColor(OleColor color) {
+    m_foreColor = color;
+    syncAttributes();
+}
+
+void PictureBox::SetDrawWidth(int width) {
+    if (width < 1 || width > 32767) Raise(kErrInvalidPropertyValue);
+    m_drawWidth = width;
+    syncAttributes();
+}
+
+void PictureBox::SetDrawStyle(int style) {
+    if (style < 0 || style > 6) Raise(kErrInvalidPropertyValue);
+    m_drawStyle = style;
+    syncAttributes();
+}
+
+void PictureBox::SetFillStyle(int style) {
+    if (style < 0 || style > 1) Raise(kErrInvalidPropertyValue);
+    m_fillStyle = style;
+    syncAttributes();
+}
+
+void PictureBox::SetFillColor(OleColor color) {
+    m_fillColor = color;
+    syncAttributes();
+}
+
+void PictureBox::SetFont(const raster::FontSpec& font) {
+    if (!(font.sizePoints > 0.0 && font.sizePoints <= 2048.0)) Raise(kErrInvalidPropertyValue);
+    m_font = font;
+    syncAttributes();
+}
+
+void PictureBox::SetFontName(const std::string& face) {
+    raster::FontSpec f = m_font;
+    f.face = face;
+    SetFont(f);
+}
+
+void PictureBox::SetFontSize(double points) {
+    raster::FontSpec f = m_font;
+    f.sizePoints = points;
+    SetFont(f);
+}
+
+void PictureBox::SetFontBold(bool on) {
+    m_font.bold = on;
+    syncAttributes();
+}
+
+void PictureBox::SetFontItalic(bool on) {
+    m_font.italic = on;
+    syncAttributes();
+}
+
+void PictureBox::SetFontUnderline(bool on) {
+    m_font.underline = on;
+    syncAttributes();
+}
+
+void PictureBox::SetFontStrikethru(bool on) {
+    m_font.strikeout = on;
+    syncAttributes();
+}
+
+// ---- Geometry -------------------------------------------------------------------------------
+
+void PictureBox::SetSize(int width, int height) {
+    if (width < 0 || height < 0) Raise(kErrInvalidPropertyValue);
+    const int edge = m_borderStyle == kBorderFixedSingle ? 2 * kBorderThickness : 0;
+    const int iw = std::max(0, width - edge);
+    const int ih = std::max(0, height - edge);
+    if (static_cast<std::int64_t>(iw) * ih > raster::kMaxSurfacePixels) Raise(kErrOutOfMemory);
+    if (iw != m_image.width() || ih != m_image.height()) {
+        flushScreen();
+        const int oldW = m_image.width();
+        const int oldH = m_image.height();
+        const raster::COLORREF back = raster::ResolveOleColor(m_backColor);
+        try {
+            m_image.resize(iw, ih, back);
+        } catch (const std::bad_alloc&) {
+            Raise(kErrOutOfMemory);
+        }
+        try {
+            m_screen.resize(iw, ih, back);
+        } catch (const std::bad_alloc&) {
+            // Put the image back at its old size so that both layers keep one size.
+            m_image.resize(oldW, oldH, back);
+            resetScreenFromImage();
+            Raise(kErrOutOfMemory);
+        }
+        resetScreenFromImage();
+    }
+    const bool changed = width != m_width || height != m_height;
+    m_width = width;
+    m_height = height;
+    if (!changed) return;
+    notifyState();
+    Fire(events.Resize);
+    if (!m_autoRedraw) RaisePaint();
+}
+
+void PictureBox::SetBorderStyle(int style) {
+    if (style != kBorderNone && style != kBorderFixedSingle) Raise(kErrInvalidPropertyValue);
+    if (style == m_borderStyle) return;
+    const int old = m_borderStyle;
+    m_borderStyle = style;
+    const int w = m_width;
+    const int h = m_height;
+    m_width = -1;  // forces the size-change notifications: the inner area changed
+    try {
+        SetSize(w, h);
+    } catch (...) {
+        m_borderStyle = old;
+        m_width = w;
+        throw;
+    }
+}
+
+// ---- Picture --------------------------------------------------------------------------------
+
+void PictureBox::SetPicture(const Picture& picture) {
+    if (m_autoSize && !picture.empty()) {
+        const int edge = m_borderStyle == kBorderFixedSingle ? 2 * kBorderThickness : 0;
+        SetSize(picture.Width() + edge, picture.Height() + edge);
+    }
+    m_picture = picture;
+    clearImageToBackground();
+    resetScreenFromImage();
+}
+
+void PictureBox::SetAutoSize(bool on) {
+    m_autoSize = on;
+    if (on && !m_picture.empty()) SetPicture(m_picture);
+}
+
+void PictureBox::Cls() {
+    m_currentX = 0.0f;
+    m_currentY = 0.0f;
+    if (!m_autoRedraw) {
+        wipeTransient();
+        return;
+    }
+    clearImageToBackground();
+    resetScreenFromImage();
+}
+
+// ---- Drawing methods ------------------------------------------------------------------------
+
+void PictureBox::Line(float x1, float y1, float x2, float y2) {
+    Line(x1, y1, x2, y2, m_foreColor);
+}
+
+void PictureBox::Line(float x1, float y1, float x2, float y2, OleColor color) {
+    raster::HDC dc = hDC();
+    raster::PBLine(dc, RoundCoord(x1), RoundCoord(y1), RoundCoord(x2), RoundCoord(y2), lineAttributes(color));
+    m_currentX = x2;
+    m_currentY = y2;
+    afterDraw();
+}
+
+void PictureBox::Box(float x1, float y1, float x2, float y2) {
+    Box(x1, y1, x2, y2, m_foreColor);
+}
+
+void PictureBox::Box(float x1, float y1, float x2, float y2, OleColor color) {
+    raster::HDC dc = hDC();
+    raster::PBBox(dc, RoundCoord(x1), RoundCoord(y1), RoundCoord(x2), RoundCoord(y2), lineAttributes(color));
+    m_currentX = x2;
+    m_currentY = y2;
+    afterDraw();
+}
+
+void PictureBox::FilledBox(float x1, float y1, float x2, float y2) {
+    FilledBox(x1, y1, x2, y2, m_foreColor);
+}
+
+void PictureBox::FilledBox(float x1, float y1, float x2, float y2, OleColor color) {
+    raster::HDC dc = hDC();
+    raster::PBFilledBox(dc, RoundCoord(x1), RoundCoord(y1), RoundCoord(x2), RoundCoord(y2),
+                        lineAttributes(color));
+    m_currentX = x2;
+    m_currentY = y2;
+    afterDraw();
+}
+
+void PictureBox::Circle(float cx, float cy, float r) {
+    Circle(cx, cy, r, m_foreColor);
+}
+
+void PictureBox::Circle(float cx, float cy, float r, OleColor color) {
+    m_currentX = cx;
+    m_currentY = cy;
+    const int radius = RoundCoord(r);
+    if (radius < 0) return;
+    raster::HDC dc = hDC();
+    raster::PBCircle(dc, RoundCoord(cx), RoundCoord(cy), radius, lineAttributes(color));
+    afterDraw();
+}
+
+void PictureBox::PSet(float x, float y) {
+    PSet(x, y, m_foreColor);
+}
+
+void PictureBox::PSet(float x, float y, OleColor color) {
+    raster::HDC dc = hDC();
+    raster::PBPSet(dc, RoundCoord(x), RoundCoord(y), lineAttributes(color));
+    m_currentX = x;
+    m_currentY = y;
+    afterDraw();
+}
+
+raster::COLORREF PictureBox::Point(float x, float y) {
+    flushScreen();
+    return raster::PBPoint(&target(), RoundCoord(x), RoundCoord(y));
+}
+
+// ---- Text -----------------------------------------------------------------------------------
+
+void PictureBox::Print(const std::string& text) {
+    raster::HDC dc = hDC();
+    TextOutA(dc, RoundCoord(m_currentX), RoundCoord(m_currentY), text);
+    m_currentX = 0.0f;
+    m_currentY += static_cast<float>(TextHeight(text));
+    afterDraw();
+}
+
+int PictureBox::TextWidth(const std::string& text) const {
+    return TextExtent(m_font, text).cx;
+}
+
+int PictureBox::TextHeight(const std::string& text) const {
+    return TextExtent(m_font, text).cy;
+}
+
+// ---- Window state ---------------------------------------------------------------------------
+
+void PictureBox::SetVisible(bool on) {
+    if (on == m_visible) return;
+    m_visible = on;
+    notifyState();
+}
+
+void PictureBox::SetEnabled(bool on) {
+    if (on == m_enabled) return;
+    m_enabled = on;
+    notifyState();
+}
+
+void PictureBox::SetMousePointer(int shape) {
+    if (!((shape >= kPointerDefault && shape <= kPointerSizeAll) || shape == kPointerCustom))
+        Raise(kErrInvalidPropertyValue);
+    m_mousePointer = shape;
+    notifyState();
+}
+
+void PictureBox::SetMouseIcon(const Picture& icon) {
+    m_mouseIcon = icon;
+    notifyState();
+}
+
+// ---- Events ---------------------------------------------------------------------------------
+
+void PictureBox::RaiseMouseDown(int button, int shift, float x, float y) {
+    if (m_enabled) Fire(events.MouseDown, button, shift, x, y);
+}
+
+void PictureBox::RaiseMouseMove(int button, int shift, float x, float y) {
+    if (m_enabled) Fire(events.MouseMove, button, shift, x, y);
+}
+
+void PictureBox::RaiseMouseUp(int button, int shift, float x, float y) {
+    if (m_enabled) Fire(events.MouseUp, button, shift, x, y);
+}
+
+void PictureBox::RaiseClick() {
+    if (m_enabled) Fire(events.Click);
+}
+
+void PictureBox::RaiseDblClick() {
+    if (m_enabled) Fire(events.DblClick);
+}
+
+void PictureBox::RaiseKeyDown(int keyCode, int shift) {
+    if (m_enabled) Fire(events.KeyDown, keyCode, shift);
+}
+
+void PictureBox::RaiseKeyUp(int keyCode, int shift) {
+    if (m_enabled) Fire(events.KeyUp, keyCode, shift);
+}
+
+int PictureBox::RaiseKeyPress(int keyAscii) {
+    if (!m_enabled) return 0;
+    auto handler = events.KeyPress;
+    if (handler) handler(keyAscii);
+    return keyAscii;
+}
+
+void PictureBox::RaisePaint() {
+    // A Paint handler that refreshes must not raise Paint again.
+    if (m_inPaint) return;
+    m_inPaint = true;
+    try {
+        Fire(events.Paint);
+    } catch (...) {
+        m_inPaint = false;
+        throw;
+    }
+    m_inPaint = false;
+}
+
+void PictureBox::RaiseGotFocus() {
+    if (m_enabled) Fire(events.GotFocus);
+}
+
+void PictureBox::RaiseLostFocus() {
+    if (m_enabled) Fire(events.LostFocus);
+}
+
+}  // namespace forms

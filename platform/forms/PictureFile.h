@@ -1,0 +1,34 @@
+// File access of the picture loader and saver: whole-file reads and atomic writes on POSIX, with
+// every failure turned into the runtime error of its cause (missing file or folder, no
+// permission, full disk, other access errors).
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace forms {
+
+// The runtime error number for a failed file operation on `path` with the given errno:
+// ENOENT gives 53 when the containing folder exists and 76 when it does not; ENOTDIR 76;
+// EACCES, EPERM, EROFS 70; ENOSPC, EDQUOT, EFBIG 61; everything else 75.
+int FileErrorNumber(int errnoValue, const std::string& path);
+
+// Throws the RuntimeError of FileErrorNumber, with `operation` as its source.
+[[noreturn]] void RaiseFileError(int errnoValue, const std::string& path, const char* operation);
+
+// The whole content of a regular file. A folder raises 75; errors as above.
+std::vector<std::uint8_t> ReadWholeFile(const std::string& path);
+
+// Writes a file produced in pieces by `produce`, which calls `write(data, size)` as often as it
+// likes. A regular file (or a missing one) is written to a temporary file in the same folder and
+// renamed over the target only when everything was written and synced, so a failure leaves the
+// old file as it was; a symbolic link is followed and its target replaced. An existing file that
+// may not be written raises 70 untouched. An existing non-regular file (a device, a pipe) is
+// written in place, since there is no content to protect and replacing the node would be wrong.
+using ChunkWriter = std::function<void(const void* data, std::size_t size)>;
+void WriteFileAtomically(const std::string& path,
+                         const std::function<void(const ChunkWriter& write)>& produce);
+
+}  // namespace forms
