@@ -13,7 +13,11 @@ void Beep() {
     QApplication::beep();
 }
 
-int BeepCount() { return g_beeps; }
-void ResetBeepCount() { g_beeps = 0; }
+int BeepCount() {
+    return g_beeps;
+}
+void ResetBeepCount() {
+    g_beeps = 0;
+}
 
 }  // namespace forms

@@ -32,8 +32,10 @@ QString caseless(const QString& pattern) {
     QString out;
     for (QChar c : pattern) {
         const QChar lo = c.toLower(), up = c.toUpper();
-        if (lo != up) out += QLatin1Char('[') + lo + up + QLatin1Char(']');
-        else out += c;
+        if (lo != up)
+            out += QLatin1Char('[') + lo + up + QLatin1Char(']');
+        else
+            out += c;
     }
     return out;
 }
@@ -79,8 +81,12 @@ bool MatchesFilter(const QStringList& patterns, const QString& fileName) {
     return false;
 }
 
-void SetFileDialogDriver(FileDialogDriver driver) { fileDriver() = std::move(driver); }
-void SetColorDialogDriver(ColorDialogDriver driver) { colorDriver() = std::move(driver); }
+void SetFileDialogDriver(FileDialogDriver driver) {
+    fileDriver() = std::move(driver);
+}
+void SetColorDialogDriver(ColorDialogDriver driver) {
+    colorDriver() = std::move(driver);
+}
 
 QFileDialog* CommonDialog::createFileDialog(bool save) const {
     auto* dialog = new QFileDialog(m_owner);
@@ -107,7 +113,8 @@ QColorDialog* CommonDialog::createColorDialog() const {
     dialog->setOption(QColorDialog::DontUseNativeDialog, true);
     // Qt's colour dialog always shows its colour-definition part, so cdlCCFullOpen is always in effect.
     if (!DialogTitle.isEmpty()) dialog->setWindowTitle(DialogTitle);
-    for (int i = 0; i < 16; ++i) QColorDialog::setCustomColor(i, ToQColor(CustomColors[static_cast<size_t>(i)]));
+    for (int i = 0; i < 16; ++i)
+        QColorDialog::setCustomColor(i, ToQColor(CustomColors[static_cast<size_t>(i)]));
     dialog->setCurrentColor((Flags & cdlCCRGBInit) ? OleToQColor(Color) : QColor(Qt::black));
     return dialog;
 }
@@ -121,13 +128,16 @@ bool CommonDialog::showFile(bool save) {
     FileDialogAnswer answer;
     if (const FileDialogDriver driver = fileDriver()) {
         const std::vector<FilterEntry> entries = ParseFilter(Filter);
-        answer = driver({save, DialogTitle, entries, clampIndex(FilterIndex, entries.size()), InitDir, FileName, Flags});
+        answer = driver(
+            {save, DialogTitle, entries, clampIndex(FilterIndex, entries.size()), InitDir, FileName, Flags});
     } else {
         std::unique_ptr<QFileDialog> dialog(createFileDialog(save));
-        answer.accepted = ShowModal(*dialog, m_owner) == QDialog::Accepted && !dialog->selectedFiles().isEmpty();
+        answer.accepted =
+            ShowModal(*dialog, m_owner) == QDialog::Accepted && !dialog->selectedFiles().isEmpty();
         if (answer.accepted) {
             answer.path = dialog->selectedFiles().front();
-            answer.filterIndex = static_cast<int>(dialog->nameFilters().indexOf(dialog->selectedNameFilter())) + 1;
+            answer.filterIndex =
+                static_cast<int>(dialog->nameFilters().indexOf(dialog->selectedNameFilter())) + 1;
         }
     }
     if (answer.accepted) {
@@ -138,8 +148,12 @@ bool CommonDialog::showFile(bool save) {
     return finish(answer.accepted);
 }
 
-bool CommonDialog::ShowOpen() { return showFile(/*save=*/false); }
-bool CommonDialog::ShowSave() { return showFile(/*save=*/true); }
+bool CommonDialog::ShowOpen() {
+    return showFile(/*save=*/false);
+}
+bool CommonDialog::ShowSave() {
+    return showFile(/*save=*/true);
+}
 
 bool CommonDialog::ShowColor() {
     ColorDialogAnswer answer;

@@ -23,15 +23,15 @@ namespace forms {
 // File dialog flags the runtime defines (others are accepted and ignored).
 enum FileDialogFlag : int {
     cdlOFNReadOnly = 0x1,
-    cdlOFNOverwritePrompt = 0x2,   // the save dialog asks before replacing an existing file
+    cdlOFNOverwritePrompt = 0x2,  // the save dialog asks before replacing an existing file
     cdlOFNHideReadOnly = 0x4,
     cdlOFNPathMustExist = 0x800,
     cdlOFNFileMustExist = 0x1000,  // the open dialog accepts only existing files
 };
 // Colour dialog flags.
 enum ColorDialogFlag : int {
-    cdlCCRGBInit = 0x1,          // start at `Color` (otherwise at black)
-    cdlCCFullOpen = 0x2,         // show the custom-colour part opened
+    cdlCCRGBInit = 0x1,   // start at `Color` (otherwise at black)
+    cdlCCFullOpen = 0x2,  // show the custom-colour part opened
     cdlCCPreventFullOpen = 0x4,
     cdlCCSolidColor = 0x80,
     cdlCCAnyColor = 0x100,
@@ -87,7 +87,7 @@ void SetFileDialogDriver(FileDialogDriver driver);
 void SetColorDialogDriver(ColorDialogDriver driver);
 
 class CommonDialog {
-public:
+  public:
     explicit CommonDialog(QWidget* owner = nullptr) : m_owner(owner) {}
 
     // Properties (the runtime's names).
@@ -114,7 +114,7 @@ public:
     QFileDialog* createFileDialog(bool save) const;
     QColorDialog* createColorDialog() const;
 
-private:
+  private:
     bool showFile(bool save);
     bool finish(bool accepted);
 

@@ -19,22 +19,33 @@ struct ButtonMap {
 std::vector<ButtonMap> buttonSet(int set) {
     using B = QMessageBox;
     switch (set) {
-        case vbOKCancel: return {{B::Ok, vbOK}, {B::Cancel, vbCancel}};
-        case vbAbortRetryIgnore: return {{B::Abort, vbAbort}, {B::Retry, vbRetry}, {B::Ignore, vbIgnore}};
-        case vbYesNoCancel: return {{B::Yes, vbYes}, {B::No, vbNo}, {B::Cancel, vbCancel}};
-        case vbYesNo: return {{B::Yes, vbYes}, {B::No, vbNo}};
-        case vbRetryCancel: return {{B::Retry, vbRetry}, {B::Cancel, vbCancel}};
-        default: return {{B::Ok, vbOK}};
+        case vbOKCancel:
+            return {{B::Ok, vbOK}, {B::Cancel, vbCancel}};
+        case vbAbortRetryIgnore:
+            return {{B::Abort, vbAbort}, {B::Retry, vbRetry}, {B::Ignore, vbIgnore}};
+        case vbYesNoCancel:
+            return {{B::Yes, vbYes}, {B::No, vbNo}, {B::Cancel, vbCancel}};
+        case vbYesNo:
+            return {{B::Yes, vbYes}, {B::No, vbNo}};
+        case vbRetryCancel:
+            return {{B::Retry, vbRetry}, {B::Cancel, vbCancel}};
+        default:
+            return {{B::Ok, vbOK}};
     }
 }
 
 QMessageBox::Icon iconOf(int style) {
     switch (style & 0x70) {
-        case vbCritical: return QMessageBox::Critical;
-        case vbQuestion: return QMessageBox::Question;
-        case vbExclamation: return QMessageBox::Warning;
-        case vbInformation: return QMessageBox::Information;
-        default: return QMessageBox::NoIcon;
+        case vbCritical:
+            return QMessageBox::Critical;
+        case vbQuestion:
+            return QMessageBox::Question;
+        case vbExclamation:
+            return QMessageBox::Warning;
+        case vbInformation:
+            return QMessageBox::Information;
+        default:
+            return QMessageBox::NoIcon;
     }
 }
 

@@ -24,11 +24,20 @@ enum MsgBoxStyle : int {
     vbDefaultButton3 = 512,
 };
 // What MsgBox returns: the button the user chose.
-enum MsgBoxResult : int { vbOK = 1, vbCancel = 2, vbAbort = 3, vbRetry = 4, vbIgnore = 5, vbYes = 6, vbNo = 7 };
+enum MsgBoxResult : int {
+    vbOK = 1,
+    vbCancel = 2,
+    vbAbort = 3,
+    vbRetry = 4,
+    vbIgnore = 5,
+    vbYes = 6,
+    vbNo = 7
+};
 
 // Shows `prompt` under `title` (empty: the application's name). The Escape key and the close box
 // choose the set's Cancel button where it has one and OK for vbOKOnly; for the sets without either,
 // Qt's own choice of escape button applies (No for Yes/No, Abort for Abort/Retry/Ignore).
-int MsgBox(const QString& prompt, int buttons = vbOKOnly, const QString& title = {}, QWidget* owner = nullptr);
+int MsgBox(const QString& prompt, int buttons = vbOKOnly, const QString& title = {},
+           QWidget* owner = nullptr);
 
 }  // namespace forms

@@ -22,12 +22,16 @@ int ShowModal(QDialog& form, QWidget* owner) {
     return form.exec();
 }
 
-void SetModalRunner(ModalRunnerFn runner) { currentRunner() = std::move(runner); }
+void SetModalRunner(ModalRunnerFn runner) {
+    currentRunner() = std::move(runner);
+}
 
 ScopedModalRunner::ScopedModalRunner(ModalRunnerFn runner) : m_previous(currentRunner()) {
     currentRunner() = std::move(runner);
 }
 
-ScopedModalRunner::~ScopedModalRunner() { currentRunner() = std::move(m_previous); }
+ScopedModalRunner::~ScopedModalRunner() {
+    currentRunner() = std::move(m_previous);
+}
 
 }  // namespace forms

@@ -24,13 +24,13 @@ void SetModalRunner(ModalRunnerFn runner);
 
 // Installs a runner for the lifetime of the guard, then puts back the previous one.
 class ScopedModalRunner {
-public:
+  public:
     explicit ScopedModalRunner(ModalRunnerFn runner);
     ~ScopedModalRunner();
     ScopedModalRunner(const ScopedModalRunner&) = delete;
     ScopedModalRunner& operator=(const ScopedModalRunner&) = delete;
 
-private:
+  private:
     ModalRunnerFn m_previous;
 };
 

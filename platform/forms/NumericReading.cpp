@@ -15,14 +15,21 @@
 namespace forms {
 namespace {
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+bool isBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\n';
+}
 
 int digitValue(char c, int base) {
     int v = -1;
-    if (c >= '0' && c <= '9') v = c - '0';
-    else if (c >= 'a' && c <= 'f') v = c - 'a' + 10;
-    else if (c >= 'A' && c <= 'F') v = c - 'A' + 10;
+    if (c >= '0' && c <= '9')
+        v = c - '0';
+    else if (c >= 'a' && c <= 'f')
+        v = c - 'a' + 10;
+    else if (c >= 'A' && c <= 'F')
+        v = c - 'A' + 10;
     return v < base ? v : -1;
 }
 
@@ -40,8 +47,10 @@ double parseDecimal(const std::string& normalized) {
 std::optional<double> readRadix(std::string_view text, size_t pos, size_t* end) {
     size_t i = pos + 1;
     int base = 8;
-    if (i < text.size() && (text[i] == 'H' || text[i] == 'h')) base = 16, ++i;
-    else if (i < text.size() && (text[i] == 'O' || text[i] == 'o')) ++i;
+    if (i < text.size() && (text[i] == 'H' || text[i] == 'h'))
+        base = 16, ++i;
+    else if (i < text.size() && (text[i] == 'O' || text[i] == 'o'))
+        ++i;
     const size_t first = i;
     std::uint64_t value = 0;
     for (; i < text.size(); ++i) {

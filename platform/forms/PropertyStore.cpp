@@ -54,11 +54,16 @@ PropertyValue convertLike(const PropertyValue& v, const PropertyValue& like) {
 QString escape(const QString& s) {
     QString out;
     for (QChar c : s) {
-        if (c == QLatin1Char('\\')) out += QLatin1String("\\\\");
-        else if (c == QLatin1Char('\t')) out += QLatin1String("\\t");
-        else if (c == QLatin1Char('\n')) out += QLatin1String("\\n");
-        else if (c == QLatin1Char('\r')) out += QLatin1String("\\r");
-        else out += c;
+        if (c == QLatin1Char('\\'))
+            out += QLatin1String("\\\\");
+        else if (c == QLatin1Char('\t'))
+            out += QLatin1String("\\t");
+        else if (c == QLatin1Char('\n'))
+            out += QLatin1String("\\n");
+        else if (c == QLatin1Char('\r'))
+            out += QLatin1String("\\r");
+        else
+            out += c;
     }
     return out;
 }
@@ -72,27 +77,38 @@ bool unescape(const QString& s, QString* out) {
         }
         if (++i >= s.size()) return false;
         const QChar c = s[i];
-        if (c == QLatin1Char('\\')) *out += QLatin1Char('\\');
-        else if (c == QLatin1Char('t')) *out += QLatin1Char('\t');
-        else if (c == QLatin1Char('n')) *out += QLatin1Char('\n');
-        else if (c == QLatin1Char('r')) *out += QLatin1Char('\r');
-        else return false;
+        if (c == QLatin1Char('\\'))
+            *out += QLatin1Char('\\');
+        else if (c == QLatin1Char('t'))
+            *out += QLatin1Char('\t');
+        else if (c == QLatin1Char('n'))
+            *out += QLatin1Char('\n');
+        else if (c == QLatin1Char('r'))
+            *out += QLatin1Char('\r');
+        else
+            return false;
     }
     return true;
 }
 
 QString encodeValue(const PropertyValue& v, char* kind) {
-    if (std::holds_alternative<std::int32_t>(v)) *kind = 'i';
-    else if (std::holds_alternative<bool>(v)) *kind = 'b';
-    else if (std::holds_alternative<double>(v)) *kind = 'd';
-    else *kind = 's';
+    if (std::holds_alternative<std::int32_t>(v))
+        *kind = 'i';
+    else if (std::holds_alternative<bool>(v))
+        *kind = 'b';
+    else if (std::holds_alternative<double>(v))
+        *kind = 'd';
+    else
+        *kind = 's';
     return escape(toText(v));
 }
 
 bool decodeValue(char kind, const QString& text, PropertyValue* out) {
     bool ok = true;
-    if (kind == 'i') *out = static_cast<std::int32_t>(text.toInt(&ok));
-    else if (kind == 'd') *out = text.toDouble(&ok);  // QString::toDouble always reads the C locale
+    if (kind == 'i')
+        *out = static_cast<std::int32_t>(text.toInt(&ok));
+    else if (kind == 'd')
+        *out = text.toDouble(&ok);  // QString::toDouble always reads the C locale
     else if (kind == 'b') {
         ok = text == QLatin1String("True") || text == QLatin1String("False");
         *out = text == QLatin1String("True");
@@ -109,7 +125,8 @@ bool decodeValue(char kind, const QString& text, PropertyValue* out) {
 [[noreturn]] void raiseWriteError(const QString& path, const QSaveFile& file) {
     const QFileInfo info(path);
     const std::string where = path.toStdString();
-    if (!info.absoluteDir().exists()) throw RuntimeError(kErrPathNotFound, StandardDescription(kErrPathNotFound), where);
+    if (!info.absoluteDir().exists())
+        throw RuntimeError(kErrPathNotFound, StandardDescription(kErrPathNotFound), where);
     if (file.error() == QFileDevice::ResourceError)
         throw RuntimeError(kErrDiskFull, StandardDescription(kErrDiskFull), where);
     const QFileInfo folder(info.absolutePath());
@@ -157,11 +174,15 @@ void PropertyBag::WriteProperty(const QString& name, const PropertyValue& value,
         if (i >= 0) m_entries.erase(m_entries.begin() + i);
         return;
     }
-    if (i >= 0) m_entries[static_cast<size_t>(i)].value = value;
-    else m_entries.push_back({name, value});
+    if (i >= 0)
+        m_entries[static_cast<size_t>(i)].value = value;
+    else
+        m_entries.push_back({name, value});
 }
 
-bool PropertyBag::contains(const QString& name) const { return find(name) >= 0; }
+bool PropertyBag::contains(const QString& name) const {
+    return find(name) >= 0;
+}
 
 QStringList PropertyBag::names() const {
     QStringList out;
@@ -169,7 +190,9 @@ QStringList PropertyBag::names() const {
     return out;
 }
 
-void PropertyBag::clear() { m_entries.clear(); }
+void PropertyBag::clear() {
+    m_entries.clear();
+}
 
 void PropertyBag::save(const QString& path) const {
     QByteArray text = kHeader + '\n';
@@ -185,9 +208,11 @@ void PropertyBag::save(const QString& path) const {
 
 void PropertyBag::load(const QString& path) {
     QFile file(path);
-    if (!file.exists()) throw RuntimeError(kErrFileNotFound, StandardDescription(kErrFileNotFound), path.toStdString());
+    if (!file.exists())
+        throw RuntimeError(kErrFileNotFound, StandardDescription(kErrFileNotFound), path.toStdString());
     if (!file.open(QIODevice::ReadOnly))
-        throw RuntimeError(kErrPermissionDenied, StandardDescription(kErrPermissionDenied), path.toStdString());
+        throw RuntimeError(kErrPermissionDenied, StandardDescription(kErrPermissionDenied),
+                           path.toStdString());
     const QList<QByteArray> lines = file.readAll().split('\n');
     const auto bad = [&] {
         throw RuntimeError(kErrTypeMismatch, StandardDescription(kErrTypeMismatch), path.toStdString());

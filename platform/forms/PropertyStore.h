@@ -6,8 +6,8 @@
 #pragma once
 #include <cstdint>
 #include <functional>
-#include <vector>
 #include <variant>
+#include <vector>
 
 #include <QString>
 #include <QStringList>
@@ -22,7 +22,7 @@ using PropertyValue = std::variant<std::int32_t, bool, QString, double>;
 bool SameValue(const PropertyValue& a, const PropertyValue& b);
 
 class PropertyBag {
-public:
+  public:
     // The stored value of `name`, or `defaultValue` when nothing is stored. A stored value of another
     // kind than the default is converted to the default's kind (numbers to text and back, non-zero
     // to true); one that cannot be converted throws RuntimeError kErrTypeMismatch (13).
@@ -54,7 +54,7 @@ public:
     // Called by a control after any of its properties changed; forwards to the host's handler.
     void PropertyChanged(const QString& name) const;
 
-private:
+  private:
     struct Entry {
         QString name;
         PropertyValue value;

@@ -3,7 +3,9 @@
 
 namespace forms {
 
-QColor ToQColor(raster::COLORREF color) { return OleToQColor(static_cast<std::int32_t>(color)); }
+QColor ToQColor(raster::COLORREF color) {
+    return OleToQColor(static_cast<std::int32_t>(color));
+}
 
 QColor OleToQColor(std::int32_t oleColor) {
     raster::COLORREF rgb = 0;

@@ -39,8 +39,12 @@ int toPixels(double twips, float factor) {
 
 }  // namespace
 
-float TwipsPerPixelX() { return factors().x; }
-float TwipsPerPixelY() { return factors().y; }
+float TwipsPerPixelX() {
+    return factors().x;
+}
+float TwipsPerPixelY() {
+    return factors().y;
+}
 
 float ScreenWidthTwips() {
     const QScreen* screen = QGuiApplication::primaryScreen();
@@ -52,11 +56,21 @@ float ScreenHeightTwips() {
     return screen ? static_cast<float>(screen->size().height()) * TwipsPerPixelY() : 0.0f;
 }
 
-int TwipsToPixelsX(double twips) { return toPixels(twips, TwipsPerPixelX()); }
-int TwipsToPixelsY(double twips) { return toPixels(twips, TwipsPerPixelY()); }
-double PixelsToTwipsX(double pixels) { return pixels * TwipsPerPixelX(); }
-double PixelsToTwipsY(double pixels) { return pixels * TwipsPerPixelY(); }
+int TwipsToPixelsX(double twips) {
+    return toPixels(twips, TwipsPerPixelX());
+}
+int TwipsToPixelsY(double twips) {
+    return toPixels(twips, TwipsPerPixelY());
+}
+double PixelsToTwipsX(double pixels) {
+    return pixels * TwipsPerPixelX();
+}
+double PixelsToTwipsY(double pixels) {
+    return pixels * TwipsPerPixelY();
+}
 
-QStringList ScreenFonts() { return QFontDatabase::families(); }
+QStringList ScreenFonts() {
+    return QFontDatabase::families();
+}
 
 }  // namespace forms

@@ -64,11 +64,16 @@ xcb_connection_t* x11Connection() {
 
 QString fixedText(PanelStyle style) {
     switch (style) {
-        case PanelStyle::Caps: return QStringLiteral("CAPS");
-        case PanelStyle::Num: return QStringLiteral("NUM");
-        case PanelStyle::Ins: return QStringLiteral("Ins");
-        case PanelStyle::Scroll: return QStringLiteral("SCRL");
-        default: return QString();
+        case PanelStyle::Caps:
+            return QStringLiteral("CAPS");
+        case PanelStyle::Num:
+            return QStringLiteral("NUM");
+        case PanelStyle::Ins:
+            return QStringLiteral("Ins");
+        case PanelStyle::Scroll:
+            return QStringLiteral("SCRL");
+        default:
+            return QString();
     }
 }
 
@@ -94,8 +99,7 @@ int StatusBar::addPanel(PanelStyle style, PanelAutoSize autoSize, int width, int
 }
 
 const StatusBar::Panel& StatusBar::panel(int index) const {
-    if (index < 1 || index > panelCount())
-        throw RuntimeError(kInvalidIndex, "索引超出范围");
+    if (index < 1 || index > panelCount()) throw RuntimeError(kInvalidIndex, "索引超出范围");
     return m_panels[static_cast<size_t>(index - 1)];
 }
 
@@ -107,28 +111,43 @@ void StatusBar::setText(int index, const QString& text) {
     update();
 }
 
-QString StatusBar::text(int index) const { return panel(index).text; }
-PanelStyle StatusBar::style(int index) const { return panel(index).style; }
-QRect StatusBar::panelRect(int index) const { return panel(index).rect; }
+QString StatusBar::text(int index) const {
+    return panel(index).text;
+}
+PanelStyle StatusBar::style(int index) const {
+    return panel(index).style;
+}
+QRect StatusBar::panelRect(int index) const {
+    return panel(index).rect;
+}
 
 QString StatusBar::displayText(int index) const {
     const Panel& p = panel(index);
     const QDateTime now = m_clock ? m_clock() : QDateTime::currentDateTime();
     switch (p.style) {
-        case PanelStyle::Text: return p.text;
-        case PanelStyle::Date: return chineseLocale().toString(now.date(), QLocale::ShortFormat);
-        case PanelStyle::Time: return chineseLocale().toString(now.time(), QLocale::ShortFormat);
-        default: return fixedText(p.style);
+        case PanelStyle::Text:
+            return p.text;
+        case PanelStyle::Date:
+            return chineseLocale().toString(now.date(), QLocale::ShortFormat);
+        case PanelStyle::Time:
+            return chineseLocale().toString(now.time(), QLocale::ShortFormat);
+        default:
+            return fixedText(p.style);
     }
 }
 
 bool StatusBar::isEnabled(int index) const {
     switch (panel(index).style) {
-        case PanelStyle::Caps: return m_keys.caps;
-        case PanelStyle::Num: return m_keys.num;
-        case PanelStyle::Ins: return m_keys.insert;
-        case PanelStyle::Scroll: return m_keys.scroll;
-        default: return true;
+        case PanelStyle::Caps:
+            return m_keys.caps;
+        case PanelStyle::Num:
+            return m_keys.num;
+        case PanelStyle::Ins:
+            return m_keys.insert;
+        case PanelStyle::Scroll:
+            return m_keys.scroll;
+        default:
+            return true;
     }
 }
 
@@ -157,8 +176,8 @@ KeyStates StatusBar::readKeyStates() const {
 
 void StatusBar::refreshState() {
     const KeyStates k = readKeyStates();
-    const bool keysChanged =
-        k.caps != m_keys.caps || k.num != m_keys.num || k.scroll != m_keys.scroll || k.insert != m_keys.insert;
+    const bool keysChanged = k.caps != m_keys.caps || k.num != m_keys.num || k.scroll != m_keys.scroll ||
+                             k.insert != m_keys.insert;
     m_keys = k;
     // The clock panels are repainted on every tick, so they follow the clock without tracking it.
     for (int i = 1; i <= panelCount(); ++i) {
@@ -176,11 +195,20 @@ bool StatusBar::eventFilter(QObject* watched, QEvent* event) {
         if (!key->isAutoRepeat()) {
             bool tracked = true;
             switch (key->key()) {
-                case Qt::Key_CapsLock: m_tracked.caps = !m_tracked.caps; break;
-                case Qt::Key_NumLock: m_tracked.num = !m_tracked.num; break;
-                case Qt::Key_ScrollLock: m_tracked.scroll = !m_tracked.scroll; break;
-                case Qt::Key_Insert: m_tracked.insert = !m_tracked.insert; break;
-                default: tracked = false;
+                case Qt::Key_CapsLock:
+                    m_tracked.caps = !m_tracked.caps;
+                    break;
+                case Qt::Key_NumLock:
+                    m_tracked.num = !m_tracked.num;
+                    break;
+                case Qt::Key_ScrollLock:
+                    m_tracked.scroll = !m_tracked.scroll;
+                    break;
+                case Qt::Key_Insert:
+                    m_tracked.insert = !m_tracked.insert;
+                    break;
+                default:
+                    tracked = false;
             }
             if (tracked) refreshState();
         }
@@ -198,7 +226,8 @@ void StatusBar::relayout() {
             ++springs;
             widths[i] = p.minWidth;
         } else if (p.autoSize == PanelAutoSize::Contents) {
-            const int contents = fontMetrics().horizontalAdvance(displayText(static_cast<int>(i) + 1)) + 2 * kPadding;
+            const int contents =
+                fontMetrics().horizontalAdvance(displayText(static_cast<int>(i) + 1)) + 2 * kPadding;
             widths[i] = std::max(p.minWidth, contents);
         } else {
             widths[i] = std::max(p.minWidth, p.width);
@@ -221,7 +250,9 @@ void StatusBar::relayout() {
     }
 }
 
-QSize StatusBar::sizeHint() const { return QSize(200, fontMetrics().height() + 8); }
+QSize StatusBar::sizeHint() const {
+    return QSize(200, fontMetrics().height() + 8);
+}
 
 void StatusBar::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
@@ -242,7 +273,8 @@ void StatusBar::paintEvent(QPaintEvent* event) {
         painter.drawLine(r.bottomLeft(), r.bottomRight());
         painter.drawLine(r.topRight(), r.bottomRight());
         const QRect inner = r.adjusted(kPadding, 1, -kPadding, -1);
-        painter.setPen(palette().color(isEnabled(i) ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
+        painter.setPen(
+            palette().color(isEnabled(i) ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
         const QString shown = fontMetrics().elidedText(displayText(i), Qt::ElideRight, inner.width());
         painter.drawText(inner, Qt::AlignLeft | Qt::AlignVCenter, shown);
     }

@@ -31,7 +31,7 @@ struct KeyStates {
 
 class StatusBar : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit StatusBar(QWidget* parent = nullptr);
     ~StatusBar() override;
 
@@ -61,12 +61,12 @@ public:
 
     QSize sizeHint() const override;
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     struct Panel {
         PanelStyle style;
         PanelAutoSize autoSize;

@@ -10,7 +10,7 @@ namespace forms {
 
 class Timer : public QObject {
     Q_OBJECT
-public:
+  public:
     explicit Timer(QObject* parent = nullptr);
 
     // Milliseconds between events, 0 to 65535; 0 stops the timer. Setting it restarts the count.
@@ -29,7 +29,7 @@ public:
     // Raises the Timer event now, as if the interval had elapsed (whether or not the timer runs).
     void fire();
 
-private:
+  private:
     void restart();
 
     QTimer m_timer;

@@ -27,10 +27,12 @@ RuntimeUiReport InstallRuntimeUi(QApplication& app) {
         // The whole user interface is Chinese: Qt's standard texts and its locale-dependent widgets too.
         QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
         auto* translator = new QTranslator(&app);
-        const bool loaded =
-            translator->load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath));
-        if (loaded) app.installTranslator(translator);
-        else delete translator;
+        const bool loaded = translator->load(QStringLiteral("qtbase_zh_CN"),
+                                             QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+        if (loaded)
+            app.installTranslator(translator);
+        else
+            delete translator;
         const QString current = QFontInfo(app.font()).family();
         if (!FontCoversChinese(current) && QFontDatabase::families().contains(QLatin1String(kChineseFont))) {
             QFont font = app.font();

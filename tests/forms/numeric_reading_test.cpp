@@ -20,20 +20,33 @@ struct ValCase {
 };
 
 const ValCase kValCases[] = {
-    {"8 0 0", 800},   {"12abc", 12},      {"abc", 0},          {"", 0},           {"-5", -5},
-    {"+7", 7},        {"1D2", 100},       {"1d-2", 0.01},      {"1E3", 1000},     {" 3 . 5", 3.5},
-    {"0.5", 0.5},     {".5", 0.5},        {"-.25", -0.25},     {"1.2.3", 1.2},    {"\t4\n2", 42},
-    {"1E", 1},        {"1E+", 1},         {"2e+x", 2},         {"- 5", -5},       {"--5", 0},
-    {"1,000", 1},     {"&H1F", 31},       {"&h1f", 31},        {"&H 1F", 31},     {"&HFFFF", -1},
-    {"&H8000", -32768}, {"&H7FFF", 32767}, {"&H10000", 65536}, {"&HFFFFFFFF", -1}, {"&H80000000", -2147483648.0},
-    {"&O17", 15},     {"&17", 15},        {"&O177777", -1},    {"&H", 0},         {"&", 0},
-    {"&HG", 0},       {"&18", 1},         {"16 ", 16},         {"1e-400", 0},     {"\r5", 0},
+    {"8 0 0", 800},     {"12abc", 12},
+    {"abc", 0},         {"", 0},
+    {"-5", -5},         {"+7", 7},
+    {"1D2", 100},       {"1d-2", 0.01},
+    {"1E3", 1000},      {" 3 . 5", 3.5},
+    {"0.5", 0.5},       {".5", 0.5},
+    {"-.25", -0.25},    {"1.2.3", 1.2},
+    {"\t4\n2", 42},     {"1E", 1},
+    {"1E+", 1},         {"2e+x", 2},
+    {"- 5", -5},        {"--5", 0},
+    {"1,000", 1},       {"&H1F", 31},
+    {"&h1f", 31},       {"&H 1F", 31},
+    {"&HFFFF", -1},     {"&H8000", -32768},
+    {"&H7FFF", 32767},  {"&H10000", 65536},
+    {"&HFFFFFFFF", -1}, {"&H80000000", -2147483648.0},
+    {"&O17", 15},       {"&17", 15},
+    {"&O177777", -1},   {"&H", 0},
+    {"&", 0},           {"&HG", 0},
+    {"&18", 1},         {"16 ", 16},
+    {"1e-400", 0},      {"\r5", 0},
 };
 
 }  // namespace
 
 TEST(NumericReading, ValReadsTheLeadingNumber) {
-    for (const ValCase& c : kValCases) EXPECT_DOUBLE_EQ(Val(c.text), c.expected) << "Val(\"" << c.text << "\")";
+    for (const ValCase& c : kValCases)
+        EXPECT_DOUBLE_EQ(Val(c.text), c.expected) << "Val(\"" << c.text << "\")";
 }
 
 TEST(NumericReading, ValOverflowIsARuntimeError) {
@@ -51,7 +64,8 @@ TEST(NumericReading, RoundHalfEvenAndIntegerRanges) {
     const struct {
         double value;
         std::int64_t expected;
-    } cases[] = {{0.5, 0}, {1.5, 2}, {2.5, 2}, {3.5, 4}, {-0.5, 0}, {-1.5, -2}, {-2.5, -2}, {2.4999, 2}, {2.5001, 3}};
+    } cases[] = {{0.5, 0},   {1.5, 2},   {2.5, 2},    {3.5, 4},   {-0.5, 0},
+                 {-1.5, -2}, {-2.5, -2}, {2.4999, 2}, {2.5001, 3}};
     for (const auto& c : cases) EXPECT_EQ(RoundHalfEven(c.value), c.expected) << c.value;
 
     EXPECT_EQ(CInt(32767.4), 32767);
@@ -64,7 +78,7 @@ TEST(NumericReading, RoundHalfEvenAndIntegerRanges) {
 }
 
 TEST(NumericReading, StrictConversionAcceptsOnlyANumber) {
-    const ValCase good[] = {{"1.2", 1.2}, {"  1.2\t", 1.2}, {"-3", -3}, {"+.5", 0.5}, {"1D2", 100},
+    const ValCase good[] = {{"1.2", 1.2}, {"  1.2\t", 1.2}, {"-3", -3},   {"+.5", 0.5},  {"1D2", 100},
                             {"2.", 2},    {"&H1F", 31},     {"&O17", 15}, {"1e-2", 0.01}};
     for (const ValCase& c : good) EXPECT_DOUBLE_EQ(CDbl(c.text), c.expected) << c.text;
     for (const char* bad : {"", "   ", "abc", "1.2x", "1 2", "1,2", ".", "-", "1E", "&H", "12abc"}) {
@@ -89,7 +103,8 @@ TEST(NumericReading, StrictConversionAcceptsOnlyANumber) {
 TEST(NumericReading, IndependentOfTheProcessLocale) {
     const std::filesystem::path dir = std::filesystem::temp_directory_path() / "pelmora_forms_locale";
     std::filesystem::create_directories(dir);
-    const std::string build = "localedef -i de_DE -f UTF-8 " + (dir / "de_DE.UTF-8").string() + " >/dev/null 2>&1";
+    const std::string build =
+        "localedef -i de_DE -f UTF-8 " + (dir / "de_DE.UTF-8").string() + " >/dev/null 2>&1";
     if (std::system(build.c_str()) != 0) GTEST_SKIP() << "could not build a de_DE locale with localedef";
     setenv("LOCPATH", dir.c_str(), 1);
     if (!std::setlocale(LC_ALL, "de_DE.UTF-8")) GTEST_SKIP() << "the de_DE locale did not load";
