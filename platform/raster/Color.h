@@ -17,7 +17,20 @@ constexpr int GetRValue(COLORREF c) { return static_cast<int>(c & 0xFF); }
 constexpr int GetGValue(COLORREF c) { return static_cast<int>((c >> 8) & 0xFF); }
 constexpr int GetBValue(COLORREF c) { return static_cast<int>((c >> 16) & 0xFF); }
 
-// System colour indices of the table (the value 0x80000000 | index names one).
+// System colour indices of the table (the value 0x80000000 | index names one). The table, as
+// (red, green, blue):
+//   0 scroll bar (200,200,200)         1 desktop (0,0,0)              2 active caption (153,180,209)
+//   3 inactive caption (191,205,219)   4 menu (240,240,240)           5 window background (255,255,255)
+//   6 window frame (100,100,100)       7 menu text (0,0,0)            8 window text (0,0,0)
+//   9 caption text (0,0,0)            10 active border (180,180,180) 11 inactive border (244,247,252)
+//  12 app workspace (171,171,171)     13 highlight (0,120,215)       14 highlight text (255,255,255)
+//  15 button face (240,240,240)       16 button shadow (160,160,160) 17 gray text (109,109,109)
+//  18 button text (0,0,0)             19 inactive caption text (0,0,0)
+//  20 button highlight (255,255,255)  21 3D dark shadow (105,105,105) 22 3D light (227,227,227)
+//  23 tooltip text (0,0,0)            24 tooltip background (255,255,225)
+//  25 unused slot (0,0,0)             26 hot-tracked item (0,102,204)
+//  27 active caption gradient (185,209,234)   28 inactive caption gradient (215,228,242)
+//  29 highlighted menu item (0,120,215)       30 menu bar (240,240,240)
 enum SystemColor : int {
     COLOR_SCROLLBAR = 0,
     COLOR_BACKGROUND = 1,
@@ -44,7 +57,13 @@ enum SystemColor : int {
     COLOR_3DLIGHT = 22,
     COLOR_INFOTEXT = 23,
     COLOR_INFOBK = 24,
+    COLOR_HOTLIGHT = 26,
+    COLOR_GRADIENTACTIVECAPTION = 27,
+    COLOR_GRADIENTINACTIVECAPTION = 28,
+    COLOR_MENUHILIGHT = 29,
+    COLOR_MENUBAR = 30,
 };
+constexpr int kSystemColorCount = 31;  // indices 0..30
 constexpr std::int32_t kSystemColorFlag = static_cast<std::int32_t>(0x80000000u);
 constexpr std::int32_t SystemColorValue(SystemColor index) { return kSystemColorFlag | index; }
 

@@ -1,0 +1,181 @@
+// Area-averaging stretch (HALFTONE): exact overlap weights per axis, a general weighted path and
+// fast paths for whole-number reductions (every destination pixel a k x m block of source pixels).
+#include <algorithm>
+#include <numeric>
+#include <vector>
+
+#include "platform/raster/Resample.h"
+
+namespace raster::detail {
+namespace {
+
+using u32 = std::uint32_t;
+using u64 = std::uint64_t;
+
+// The source taps of one destination index along one axis: source pixels first .. first+count-1
+// with their overlap weights (in units where a destination pixel covers `S` of them); taps that
+// fall outside the source surface are dropped and `total` is what is left.
+struct AxisTaps {
+    std::vector<std::int64_t> first;
+    std::vector<int> count;
+    std::vector<u32> offset;  // into weights
+    std::vector<u32> weights;
+    std::vector<u64> total;
+};
+
+AxisTaps BuildTaps(const StretchAxis& a, int from, int to, int srcSize) {
+    AxisTaps t;
+    const std::int64_t g = std::gcd(a.srcLen, a.dstLen);
+    const std::int64_t S = a.srcLen / g, D = a.dstLen / g;
+    for (int d = from; d < to; ++d) {
+        const std::int64_t i = d - a.dst0;
+        const std::int64_t k = a.mirror ? a.dstLen - 1 - i : i;
+        // Destination pixel k covers [k*S, (k+1)*S); source pixel j covers [j*D, (j+1)*D).
+        const std::int64_t lo = k * S, hi = (k + 1) * S;
+        std::int64_t j0 = lo / D, j1 = (hi - 1) / D;
+        t.first.push_back(0);
+        t.offset.push_back(static_cast<u32>(t.weights.size()));
+        u64 total = 0;
+        int n = 0;
+        for (std::int64_t j = j0; j <= j1; ++j) {
+            const std::int64_t sx = a.src0 + j;
+            if (sx < 0 || sx >= srcSize) continue;
+            if (n == 0) t.first.back() = sx;
+            const auto w = static_cast<u32>(std::min(hi, (j + 1) * D) - std::max(lo, j * D));
+            // Keep the taps contiguous: a gap can only come from clipping at an edge, which drops
+            // a prefix or a suffix, never a middle tap.
+            t.weights.push_back(w);
+            total += w;
+            ++n;
+        }
+        t.count.push_back(n);
+        t.total.push_back(total);
+    }
+    return t;
+}
+
+// Round-to-nearest division of small sums by a fixed divisor, by a 32-bit reciprocal (exact for
+// numerators below 2^16 and divisors up to 2^16).
+struct Divider {
+    explicit Divider(u32 d) : half(d / 2), m((u64{1} << 32) / d + 1) {}
+    u32 operator()(u32 s) const { return static_cast<u32>((u64{s + half} * m) >> 32); }
+    u32 half;
+    u64 m;
+};
+
+// 2 x 2 blocks, four channels at once in 16-bit lanes.
+void Box2x2(Surface& dst, const RECT& clip, const Surface& src, const AxisTaps& tx, const AxisTaps& ty) {
+    const int n = clip.width();
+    for (int y = clip.top; y < clip.bottom; ++y) {
+        const std::size_t ry = static_cast<std::size_t>(y - clip.top);
+        const u32* r0 = src.row(static_cast<int>(ty.first[ry]));
+        const u32* r1 = r0 + src.stride();
+        u32* out = dst.row(y) + clip.left;
+        for (int i = 0; i < n; ++i) {
+            const std::int64_t sx = tx.first[static_cast<std::size_t>(i)];
+            const u32 a = r0[sx], b = r0[sx + 1], c = r1[sx], d = r1[sx + 1];
+            const u32 lo = (a & 0x00FF00FFu) + (b & 0x00FF00FFu) + (c & 0x00FF00FFu) + (d & 0x00FF00FFu);
+            const u32 hi = ((a >> 8) & 0x00FF00FFu) + ((b >> 8) & 0x00FF00FFu) + ((c >> 8) & 0x00FF00FFu) +
+                           ((d >> 8) & 0x00FF00FFu);
+            out[i] = (((lo + 0x00020002u) >> 2) & 0x00FF00FFu) | ((((hi + 0x00020002u) >> 2) & 0x00FF00FFu) << 8) |
+                     0xFF000000u;
+        }
+    }
+}
+
+// kx x ky blocks of unit weight (kx * ky * 255 below 2^16).
+void BoxBlocks(Surface& dst, const RECT& clip, const Surface& src, const AxisTaps& tx, const AxisTaps& ty, int kx,
+               int ky) {
+    const Divider div(static_cast<u32>(kx * ky));
+    const int n = clip.width();
+    std::vector<u32> acc(static_cast<std::size_t>(n) * 3);
+    for (int y = clip.top; y < clip.bottom; ++y) {
+        std::fill(acc.begin(), acc.end(), 0u);
+        const auto sy0 = static_cast<int>(ty.first[static_cast<std::size_t>(y - clip.top)]);
+        for (int r = 0; r < ky; ++r) {
+            const u32* in = src.row(sy0 + r);
+            for (int i = 0; i < n; ++i) {
+                const u32* p = in + tx.first[static_cast<std::size_t>(i)];
+                u32 s0 = 0, s1 = 0, s2 = 0;
+                for (int k = 0; k < kx; ++k) {
+                    s0 += p[k] & 0xFFu;
+                    s1 += (p[k] >> 8) & 0xFFu;
+                    s2 += (p[k] >> 16) & 0xFFu;
+                }
+                u32* a = &acc[static_cast<std::size_t>(i) * 3];
+                a[0] += s0, a[1] += s1, a[2] += s2;
+            }
+        }
+        u32* out = dst.row(y) + clip.left;
+        for (int i = 0; i < n; ++i) {
+            const u32* a = &acc[static_cast<std::size_t>(i) * 3];
+            out[i] = 0xFF000000u | (div(a[2]) << 16) | (div(a[1]) << 8) | div(a[0]);
+        }
+    }
+}
+
+// Any ratio: weighted sums in 64 bits.
+void Weighted(Surface& dst, const RECT& clip, const Surface& src, const AxisTaps& tx, const AxisTaps& ty) {
+    const int n = clip.width();
+    std::vector<u64> acc(static_cast<std::size_t>(n) * 3);
+    for (int y = clip.top; y < clip.bottom; ++y) {
+        const auto ry = static_cast<std::size_t>(y - clip.top);
+        if (ty.count[ry] == 0) continue;
+        std::fill(acc.begin(), acc.end(), u64{0});
+        for (int r = 0; r < ty.count[ry]; ++r) {
+            const u64 wy = ty.weights[ty.offset[ry] + static_cast<u32>(r)];
+            const u32* in = src.row(static_cast<int>(ty.first[ry]) + r);
+            for (int i = 0; i < n; ++i) {
+                const auto ci = static_cast<std::size_t>(i);
+                const u32* p = in + tx.first[ci];
+                const u32* w = &tx.weights[tx.offset[ci]];
+                u64 s0 = 0, s1 = 0, s2 = 0;
+                for (int k = 0; k < tx.count[ci]; ++k) {
+                    s0 += u64{w[k]} * (p[k] & 0xFFu);
+                    s1 += u64{w[k]} * ((p[k] >> 8) & 0xFFu);
+                    s2 += u64{w[k]} * ((p[k] >> 16) & 0xFFu);
+                }
+                u64* a = &acc[ci * 3];
+                a[0] += wy * s0, a[1] += wy * s1, a[2] += wy * s2;
+            }
+        }
+        u32* out = dst.row(y) + clip.left;
+        for (int i = 0; i < n; ++i) {
+            const auto ci = static_cast<std::size_t>(i);
+            const u64 total = tx.total[ci] * ty.total[ry];
+            if (total == 0) continue;
+            const u64* a = &acc[ci * 3];
+            const auto ch = [&](int c) { return static_cast<u32>((a[c] + total / 2) / total); };
+            out[i] = 0xFF000000u | (ch(2) << 16) | (ch(1) << 8) | ch(0);
+        }
+    }
+}
+
+// True when every destination index takes exactly k whole source pixels, all inside the source.
+bool WholeBlocks(const StretchAxis& a, const AxisTaps& t, int& k) {
+    if (a.srcLen % a.dstLen != 0) return false;
+    k = static_cast<int>(a.srcLen / a.dstLen);
+    for (int c : t.count)
+        if (c != k) return false;
+    return true;
+}
+
+}  // namespace
+
+void HalftoneStretch(Surface& dst, const RECT& clip, const Surface& src, const StretchAxis& ax,
+                     const StretchAxis& ay) {
+    if (clip.empty() || src.empty()) return;
+    // Without a change of size every destination pixel covers exactly one source pixel.
+    if (ax.srcLen == ax.dstLen && ay.srcLen == ay.dstLen)
+        return NearestStretch(dst, clip, src, ax, ay, /*useKey=*/false, 0);
+    const AxisTaps tx = BuildTaps(ax, clip.left, clip.right, src.width());
+    const AxisTaps ty = BuildTaps(ay, clip.top, clip.bottom, src.height());
+    int kx = 0, ky = 0;
+    if (WholeBlocks(ax, tx, kx) && WholeBlocks(ay, ty, ky)) {
+        if (kx == 2 && ky == 2) return Box2x2(dst, clip, src, tx, ty);
+        if (kx * ky <= 257) return BoxBlocks(dst, clip, src, tx, ty, kx, ky);
+    }
+    Weighted(dst, clip, src, tx, ty);
+}
+
+}  // namespace raster::detail
