@@ -4,7 +4,9 @@
 namespace Tools {
 
 namespace {
-bool isSeparator(QChar c) { return c == u'/' || c == u'\\'; }
+bool isSeparator(QChar c) {
+    return c == u'/' || c == u'\\';
+}
 }  // namespace
 
 QString AddBackslash(const QString& path) {

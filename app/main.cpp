@@ -1,12 +1,15 @@
-// quillora's entry point: starts the application and shows the main window.
+// quillora's entry point: sets up the runtime's user interface (Chinese texts, a font that covers
+// Chinese), creates the main window and runs its start-up, then the event loop.
 #include <QApplication>
-#include <QMainWindow>
+
+#include "app/frmmain.h"
+#include "platform/forms/UiSetup.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    QMainWindow window;
-    window.setWindowTitle("Pelmora2012");
-    window.resize(892, 582);
-    window.show();
+    forms::InstallRuntimeUi(app);
+    frmmain window;
+    window.ProgramFolder = QCoreApplication::applicationDirPath();
+    window.Form_Load();
     return app.exec();
 }

@@ -74,13 +74,15 @@ const QColor kYellow(240, 200, 40);
 
 std::vector<Item> toolIcons() {
     return {
-        {"tool00", [](QPainter& p) {  // rectangular selection: dotted frame
+        {"tool00",
+         [](QPainter& p) {  // rectangular selection: dotted frame
              for (int i = 1; i < 15; i += 2) {
                  p.fillRect(i, 2, 1, 1, kDark), p.fillRect(i, 13, 1, 1, kDark);
                  p.fillRect(1, i + 1, 1, 1, kDark), p.fillRect(14, i + 1, 1, 1, kDark);
              }
          }},
-        {"tool01", [](QPainter& p) {  // pencil
+        {"tool01",
+         [](QPainter& p) {  // pencil
              pen(p, kYellow, 3);
              p.drawLine(4, 11, 11, 4);
              fill(p, kDark);
@@ -88,7 +90,8 @@ std::vector<Item> toolIcons() {
              p.fillRect(12, 2, 2, 2, kRed);
          }},
         {"tool02", [](QPainter& p) { pen(p, kDark, 2), p.drawLine(2, 13, 13, 2); }},
-        {"tool03", [](QPainter& p) {  // fan of rays
+        {"tool03",
+         [](QPainter& p) {  // fan of rays
              pen(p, kBlue);
              for (QPoint q : {QPoint(14, 2), QPoint(14, 7), QPoint(14, 13), QPoint(9, 14), QPoint(4, 14)})
                  p.drawLine(2, 2, q.x(), q.y());
@@ -101,60 +104,72 @@ std::vector<Item> toolIcons() {
         {"tool09", [](QPainter& p) { fill(p, kBlue), p.drawEllipse(1, 4, 14, 8); }},
         {"tool10", [](QPainter& p) { pen(p, kDark), p.drawRoundedRect(2, 3, 11, 9, 3, 3); }},
         {"tool11", [](QPainter& p) { fill(p, kBlue), p.drawRoundedRect(2, 3, 12, 10, 3, 3); }},
-        {"tool12", [](QPainter& p) {  // bucket with a drop
+        {"tool12",
+         [](QPainter& p) {  // bucket with a drop
              fill(p, kDark);
              p.drawPolygon(QPolygon({QPoint(3, 6), QPoint(9, 1), QPoint(14, 6), QPoint(8, 12)}));
              fill(p, kBlue);
              p.drawPolygon(QPolygon({QPoint(5, 6), QPoint(9, 3), QPoint(12, 6), QPoint(8, 10)}));
              p.fillRect(2, 8, 2, 5, kBlue);
          }},
-        {"tool13", [](QPainter& p) {  // spray can and dots
+        {"tool13",
+         [](QPainter& p) {  // spray can and dots
              p.fillRect(2, 7, 5, 8, kDark);
              p.fillRect(3, 5, 3, 2, kRed);
              for (QPoint q : {QPoint(9, 3), QPoint(12, 2), QPoint(11, 5), QPoint(14, 4), QPoint(10, 8),
                               QPoint(13, 7), QPoint(14, 10), QPoint(9, 11)})
                  p.fillRect(q.x(), q.y(), 1, 1, kBlue);
          }},
-        {"tool14", [](QPainter& p) {  // closed free curve
+        {"tool14",
+         [](QPainter& p) {  // closed free curve
              pen(p, kDark);
              QPainterPath path(QPointF(3, 12));
              path.cubicTo(0, 2, 10, 0, 13, 5);
              path.cubicTo(15, 10, 8, 15, 3, 12);
              p.drawPath(path);
          }},
-        {"tool15", [](QPainter& p) {
+        {"tool15",
+         [](QPainter& p) {
              pen(p, kDark);
-             p.drawPolygon(QPolygon({QPoint(2, 12), QPoint(5, 2), QPoint(13, 4), QPoint(10, 9), QPoint(14, 14)}));
+             p.drawPolygon(
+                 QPolygon({QPoint(2, 12), QPoint(5, 2), QPoint(13, 4), QPoint(10, 9), QPoint(14, 14)}));
          }},
-        {"tool16", [](QPainter& p) {  // magic bag with a star
+        {"tool16",
+         [](QPainter& p) {  // magic bag with a star
              fill(p, QColor(150, 90, 40));
              p.drawEllipse(2, 5, 12, 10);
              p.fillRect(6, 2, 4, 4, QColor(150, 90, 40));
              fill(p, kYellow);
              p.drawPolygon(starPolygon(8, 10, 4, 2, 5));
          }},
-        {"tool17", [](QPainter& p) {  // eraser block
+        {"tool17",
+         [](QPainter& p) {  // eraser block
              fill(p, QColor(230, 120, 140));
              p.drawPolygon(QPolygon({QPoint(1, 10), QPoint(8, 3), QPoint(14, 8), QPoint(7, 15)}));
              fill(p, QColor(250, 250, 250));
              p.drawPolygon(QPolygon({QPoint(1, 10), QPoint(4, 7), QPoint(10, 12), QPoint(7, 15)}));
          }},
-        {"tool18", [](QPainter& p) {  // eyedropper
+        {"tool18",
+         [](QPainter& p) {  // eyedropper
              pen(p, kDark, 2);
              p.drawLine(3, 12, 10, 5);
              fill(p, kDark);
              p.drawEllipse(10, 1, 4, 4);
              p.fillRect(2, 13, 2, 2, kRed);
          }},
-        {"tool19", [](QPainter& p) {  // stamp
+        {"tool19",
+         [](QPainter& p) {  // stamp
              p.fillRect(6, 2, 4, 6, kDark);
              p.fillRect(3, 8, 10, 3, kDark);
              p.fillRect(2, 12, 12, 2, kRed);
          }},
-        {"tool20", [](QPainter& p) {  // left-to-right gradient
-             for (int x = 1; x < 15; ++x) p.fillRect(x, 3, 1, 10, QColor(10 + 17 * x, 40 + 12 * x, 230 - 15 * x));
+        {"tool20",
+         [](QPainter& p) {  // left-to-right gradient
+             for (int x = 1; x < 15; ++x)
+                 p.fillRect(x, 3, 1, 10, QColor(10 + 17 * x, 40 + 12 * x, 230 - 15 * x));
          }},
-        {"tool21", [](QPainter& p) {  // letter A
+        {"tool21",
+         [](QPainter& p) {  // letter A
              pen(p, kDark, 2);
              p.drawLine(3, 14, 8, 2);
              p.drawLine(8, 2, 13, 14);
@@ -167,13 +182,15 @@ std::vector<Item> toolIcons() {
 std::vector<Item> brushes() {
     return {
         {"star", [](QPainter& p) { fill(p, kInk), p.drawPolygon(starPolygon(16, 17, 15, 6, 5)); }},
-        {"heart", [](QPainter& p) {
+        {"heart",
+         [](QPainter& p) {
              fill(p, kInk);
              p.drawEllipse(3, 5, 14, 14);
              p.drawEllipse(15, 5, 14, 14);
              p.drawPolygon(QPolygon({QPoint(4, 15), QPoint(28, 15), QPoint(16, 29)}));
          }},
-        {"leaf", [](QPainter& p) {
+        {"leaf",
+         [](QPainter& p) {
              fill(p, kInk);
              QPainterPath path(QPointF(4, 28));
              path.cubicTo(2, 10, 14, 2, 29, 3);
@@ -182,12 +199,15 @@ std::vector<Item> brushes() {
              pen(p, kKey, 1);
              p.drawLine(6, 26, 25, 7);
          }},
-        {"paw", [](QPainter& p) {
+        {"paw",
+         [](QPainter& p) {
              fill(p, kInk);
              p.drawEllipse(8, 15, 16, 13);
-             for (QPoint q : {QPoint(3, 9), QPoint(10, 3), QPoint(18, 3), QPoint(25, 9)}) p.drawEllipse(q.x(), q.y(), 6, 8);
+             for (QPoint q : {QPoint(3, 9), QPoint(10, 3), QPoint(18, 3), QPoint(25, 9)})
+                 p.drawEllipse(q.x(), q.y(), 6, 8);
          }},
-        {"snowflake", [](QPainter& p) {
+        {"snowflake",
+         [](QPainter& p) {
              pen(p, kInk, 2);
              for (int i = 0; i < 6; ++i) {
                  const double a = i * M_PI / 3;
@@ -198,19 +218,23 @@ std::vector<Item> brushes() {
                  p.drawLine(mid, QPointF(mid.x() + 4 * std::cos(a - 0.9), mid.y() + 4 * std::sin(a - 0.9)));
              }
          }},
-        {"grass", [](QPainter& p) {
+        {"grass",
+         [](QPainter& p) {
              pen(p, kInk, 2);
              const int tops[][2] = {{2, 8}, {7, 2}, {12, 10}, {16, 4}, {21, 12}, {25, 3}, {30, 9}};
              for (int i = 0; i < 7; ++i) p.drawLine(3 + 4 * i, 30, tops[i][0], tops[i][1]);
          }},
-        {"splat", [](QPainter& p) {
+        {"splat",
+         [](QPainter& p) {
              fill(p, kInk);
              p.drawEllipse(8, 8, 16, 16);
-             for (QRect r : {QRect(2, 4, 5, 5), QRect(25, 3, 4, 4), QRect(26, 22, 5, 5), QRect(3, 24, 4, 4),
-                             QRect(15, 1, 3, 5), QRect(14, 26, 4, 5), QRect(1, 14, 5, 3), QRect(27, 14, 4, 3)})
+             for (QRect r :
+                  {QRect(2, 4, 5, 5), QRect(25, 3, 4, 4), QRect(26, 22, 5, 5), QRect(3, 24, 4, 4),
+                   QRect(15, 1, 3, 5), QRect(14, 26, 4, 5), QRect(1, 14, 5, 3), QRect(27, 14, 4, 3)})
                  p.drawEllipse(r);
          }},
-        {"note", [](QPainter& p) {
+        {"note",
+         [](QPainter& p) {
              fill(p, kInk);
              p.drawEllipse(4, 21, 10, 8);
              p.drawEllipse(18, 18, 10, 8);
@@ -225,7 +249,8 @@ std::vector<Item> brushes() {
 // ---- textures: 32 x 32 colour tiles that repeat seamlessly ----
 std::vector<Item> textures() {
     return {
-        {"bricks", [](QPainter& p) {
+        {"bricks",
+         [](QPainter& p) {
              p.fillRect(0, 0, 32, 32, QColor(170, 60, 40));
              const QColor mortar(210, 200, 185);
              for (int y : {0, 8, 16, 24}) p.fillRect(0, y, 32, 1, mortar);
@@ -233,7 +258,8 @@ std::vector<Item> textures() {
                  for (int x : (row % 2 == 0) ? std::vector<int>{0, 16} : std::vector<int>{8, 24})
                      p.fillRect(x, row * 8, 1, 8, mortar);
          }},
-        {"wood", [](QPainter& p) {
+        {"wood",
+         [](QPainter& p) {
              for (int y = 0; y < 32; ++y)
                  for (int x = 0; x < 32; ++x) {
                      const double v = std::sin((y + 2.0 * std::sin(x * M_PI / 16)) * M_PI / 4);
@@ -241,26 +267,33 @@ std::vector<Item> textures() {
                      p.fillRect(x, y, 1, 1, QColor(160 + k, 105 + k, 55 + k / 2));
                  }
          }},
-        {"checker", [](QPainter& p) {
+        {"checker",
+         [](QPainter& p) {
              for (int y = 0; y < 4; ++y)
                  for (int x = 0; x < 4; ++x)
                      p.fillRect(x * 8, y * 8, 8, 8, (x + y) % 2 ? QColor(40, 40, 40) : QColor(235, 235, 235));
          }},
-        {"weave", [](QPainter& p) {
+        {"weave",
+         [](QPainter& p) {
              p.fillRect(0, 0, 32, 32, QColor(60, 90, 150));
              for (int y = 0; y < 4; ++y)
                  for (int x = 0; x < 4; ++x) {
                      const QColor c = (x + y) % 2 ? QColor(200, 170, 90) : QColor(230, 210, 140);
-                     if ((x + y) % 2) p.fillRect(x * 8 + 2, y * 8, 4, 8, c);
-                     else p.fillRect(x * 8, y * 8 + 2, 8, 4, c);
+                     if ((x + y) % 2)
+                         p.fillRect(x * 8 + 2, y * 8, 4, 8, c);
+                     else
+                         p.fillRect(x * 8, y * 8 + 2, 8, 4, c);
                  }
          }},
-        {"dots", [](QPainter& p) {
+        {"dots",
+         [](QPainter& p) {
              p.fillRect(0, 0, 32, 32, QColor(250, 240, 200));
              fill(p, QColor(220, 60, 90));
-             for (QPoint q : {QPoint(2, 2), QPoint(18, 2), QPoint(10, 18), QPoint(26, 18)}) p.drawEllipse(q.x(), q.y(), 5, 5);
+             for (QPoint q : {QPoint(2, 2), QPoint(18, 2), QPoint(10, 18), QPoint(26, 18)})
+                 p.drawEllipse(q.x(), q.y(), 5, 5);
          }},
-        {"stone", [](QPainter& p) {
+        {"stone",
+         [](QPainter& p) {
              unsigned s = 12345;
              for (int y = 0; y < 32; ++y)
                  for (int x = 0; x < 32; ++x) {
@@ -269,7 +302,8 @@ std::vector<Item> textures() {
                      p.fillRect(x, y, 1, 1, QColor(110 + k, 110 + k, 115 + k));
                  }
          }},
-        {"waves", [](QPainter& p) {
+        {"waves",
+         [](QPainter& p) {
              p.fillRect(0, 0, 32, 32, QColor(30, 120, 190));
              for (int band = 0; band < 4; ++band)
                  for (int x = 0; x < 32; ++x) {
@@ -277,7 +311,8 @@ std::vector<Item> textures() {
                      p.fillRect(x, (y + 32) % 32, 1, 2, QColor(200, 230, 250));
                  }
          }},
-        {"scales", [](QPainter& p) {
+        {"scales",
+         [](QPainter& p) {
              p.fillRect(0, 0, 32, 32, QColor(60, 140, 90));
              pen(p, QColor(20, 70, 40));
              for (int row = 0; row < 5; ++row)
@@ -286,9 +321,12 @@ std::vector<Item> textures() {
                      p.drawArc(x, row * 8 - 4, 8, 8, 180 * 16, 180 * 16);
                  }
          }},
-        {"grid", [](QPainter& p) {
+        {"grid",
+         [](QPainter& p) {
              p.fillRect(0, 0, 32, 32, QColor(255, 255, 255));
-             for (int i = 0; i < 32; i += 8) p.fillRect(i, 0, 1, 32, QColor(120, 160, 220)), p.fillRect(0, i, 32, 1, QColor(120, 160, 220));
+             for (int i = 0; i < 32; i += 8)
+                 p.fillRect(i, 0, 1, 32, QColor(120, 160, 220)),
+                     p.fillRect(0, i, 32, 1, QColor(120, 160, 220));
          }},
     };
 }

@@ -1,0 +1,198 @@
+// frmmain's composition: the client area with the top bar, the tool strip, the viewport holding the
+// canvas and its overlays, the status bar, the hint box and the hidden buffers, at their design
+// sizes. The menu bar, the tool buttons and the option panels are built by their own files.
+#include "app/frmmain.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenuBar>
+#include <QScreen>
+
+#include "app/ShapeOverlay.h"
+#include "controls/dColorPallete.h"
+#include "platform/forms/PictureBoxWidget.h"
+#include "platform/forms/StatusBar.h"
+
+namespace {
+constexpr int kClientWidth = 892;
+constexpr int kClientHeight = 582;
+constexpr int kTopHeight = 43;
+constexpr int kToolsWidth = 112;
+constexpr int kCanvasWidth = 500;
+constexpr int kCanvasHeight = 400;
+constexpr int kCanvasLeft = 3;
+constexpr int kCanvasTop = 2;
+constexpr int kBufferSize = 32;
+const QColor kOverlayGrey(64, 64, 64);
+}  // namespace
+
+frmmain::frmmain(QWidget* parent) : QMainWindow(parent), SrcDc(kCanvasWidth, kCanvasHeight) {
+    setWindowTitle(kCaption);
+    BuildClientArea();
+    BuildHiddenBuffers();
+    BuildStatusBar();
+    BuildMenuBar();
+    BuildOptionPanels();
+    BuildToolPalette();
+    BuildHintBox();
+    WireCanvasEvents();
+    LayoutClientArea();
+
+    resize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        move(area.center() - rect().center());
+    }
+    // The key preview: the window sees typed characters before the focused control does.
+    qApp->installEventFilter(this);
+}
+
+frmmain::~frmmain() {
+    qApp->removeEventFilter(this);
+    // The view refers to SrcDc, which is destroyed after the widgets' owner: detach first.
+    SrcDc.attachView(nullptr);
+}
+
+void frmmain::BuildClientArea() {
+    client = new QWidget(this);
+    client->setObjectName("client");
+    client->setAutoFillBackground(true);
+    QPalette white = client->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    client->setPalette(white);
+    client->resize(kClientWidth, kClientHeight);
+    client->installEventFilter(this);  // relayout on resize
+    setCentralWidget(client);
+
+    pTop = new QWidget(client);
+    pTop->setObjectName("pTop");
+    pTools = new QWidget(client);
+    pTools->setObjectName("pTools");
+    pHolder = new QWidget(client);
+    pHolder->setObjectName("pHolder");
+
+    SrcDc.SetBorderStyle(forms::kBorderNone);
+    SrcDc.SetMousePointer(forms::kPointerCrosshair);
+    SrcDcView = new forms::PictureBoxWidget(SrcDc, pHolder);
+    SrcDcView->setObjectName("SrcDc");
+    SrcDcView->move(kCanvasLeft, kCanvasTop);
+
+    shpSelect = new ShapeOverlay(SrcDcView, kOverlayGrey);
+    shpSelect->setObjectName("shpSelect");
+    shpClone = new ShapeOverlay(SrcDcView, kOverlayGrey);
+    shpClone->setObjectName("shpClone");
+
+    dColorPallete1 = new controls::dColorPallete(pTop);
+    dColorPallete1->setObjectName("dColorPallete1");
+    dColorPallete1->move(4, 6);
+
+    Label10 = new QLabel(client);
+    Label10->setObjectName("Label10");
+    Label10->hide();
+}
+
+void frmmain::BuildHiddenBuffers() {
+    for (forms::PictureBox* box : {&pSrc2, &pSrc21, &SrcBrush1, &SrcBrush2, &pMask}) {
+        box->SetSize(kBufferSize, kBufferSize);
+        box->SetBackColor(static_cast<forms::OleColor>(raster::kMagenta));
+        box->SetAutoSize(true);
+        box->SetVisible(false);
+    }
+}
+
+void frmmain::BuildStatusBar() {
+    using forms::PanelAutoSize;
+    using forms::PanelStyle;
+    sbar1 = new forms::StatusBar(client);
+    sbar1->setObjectName("sbar1");
+    sbar1->addPanel(PanelStyle::Text, PanelAutoSize::Spring, 200);
+    sbar1->addPanel(PanelStyle::Text, PanelAutoSize::None, 90);
+    sbar1->addPanel(PanelStyle::Text, PanelAutoSize::Contents, 60);
+    sbar1->addPanel(PanelStyle::Caps, PanelAutoSize::Contents, 40);
+    sbar1->addPanel(PanelStyle::Num, PanelAutoSize::Contents, 40);
+    sbar1->addPanel(PanelStyle::Ins, PanelAutoSize::Contents, 40);
+    sbar1->addPanel(PanelStyle::Scroll, PanelAutoSize::Contents, 40);
+    sbar1->addPanel(PanelStyle::Date, PanelAutoSize::Contents, 80);
+    sbar1->addPanel(PanelStyle::Time, PanelAutoSize::Contents, 50);
+    sbar1->setText(1, kUntitledDocument);
+}
+
+void frmmain::BuildHintBox() {
+    Picture1 = new QWidget(client);
+    Picture1->setObjectName("Picture1");
+    Picture1->setAutoFillBackground(true);
+    QPalette tip = Picture1->palette();
+    tip.setColor(QPalette::Window, QColor(255, 255, 225));
+    Picture1->setPalette(tip);
+    Picture1->setAttribute(Qt::WA_TransparentForMouseEvents);
+    Label7 = new QLabel(Picture1);
+    Label7->setObjectName("Label7");
+    Label7->move(4, 2);
+    Picture1->hide();
+}
+
+// The runtime's alignment of the docked panels: pTop along the top, the status bar along the
+// bottom, pTools on the left between them; pHolder takes the rest (its content is laid out by the
+// viewport code).
+void frmmain::LayoutClientArea() {
+    const int w = client->width(), h = client->height();
+    const int barHeight = sbar1->sizeHint().height();
+    pTop->setGeometry(0, 0, w, kTopHeight);
+    sbar1->setGeometry(0, h - barHeight, w, barHeight);
+    const int middle = std::max(0, h - kTopHeight - barHeight);
+    pTools->setGeometry(0, kTopHeight, kToolsWidth, middle);
+    pHolder->setGeometry(kToolsWidth, kTopHeight, std::max(0, w - kToolsWidth), middle);
+}
+
+void frmmain::WireCanvasEvents() {
+    SrcDc.events.MouseDown = [this](int b, int s, float x, float y) { SrcDc_MouseDown(b, s, x, y); };
+    SrcDc.events.MouseMove = [this](int b, int s, float x, float y) { SrcDc_MouseMove(b, s, x, y); };
+    SrcDc.events.MouseUp = [this](int b, int s, float x, float y) { SrcDc_MouseUp(b, s, x, y); };
+    SrcDc.events.DblClick = [this] { SrcDc_DblClick(); };
+    SrcDc.events.KeyUp = [this](int k, int s) { SrcDc_KeyUp(k, s); };
+}
+
+forms::OleColor frmmain::PaletteColor1() const {
+    return dColorPallete1->Color1();
+}
+forms::OleColor frmmain::PaletteColor2() const {
+    return dColorPallete1->Color2();
+}
+void frmmain::SetPaletteColor1(forms::OleColor c) {
+    dColorPallete1->SetColor1(c);
+}
+void frmmain::SetPaletteColor2(forms::OleColor c) {
+    dColorPallete1->SetColor2(c);
+}
+void frmmain::SwapPaletteColors() {
+    dColorPallete1->SwapColors();
+}
+
+QString frmmain::PanelText(int index) const {
+    return sbar1->text(index);
+}
+void frmmain::SetPanelText(int index, const QString& text) {
+    sbar1->setText(index, text);
+}
+
+void frmmain::ShowHint(const QString& text) {
+    Label7->setText(text);
+    Label7->adjustSize();
+    Picture1->resize(Label7->width() + 8, Label7->height() + 4);
+    Picture1->raise();
+    Picture1->show();
+}
+void frmmain::HideHint() {
+    Picture1->hide();
+}
+bool frmmain::HintVisible() const {
+    return !Picture1->isHidden();
+}
+
+bool frmmain::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == client && event->type() == QEvent::Resize) LayoutClientArea();
+    if (event->type() == QEvent::KeyPress) PreviewKeyPress(watched, static_cast<QKeyEvent*>(event));
+    return QMainWindow::eventFilter(watched, event);
+}

@@ -1,0 +1,275 @@
+// frmmain: the main window of quillora, the one owner of the canvas, the tool palette, the option
+// panels, the colour palette, the menu bar, the status bar and the drawing state.
+//
+// One class whose handlers live in the file of their concern:
+//   app/frmmain.cpp            composition of the window (controls, sizes, hidden buffers)
+//   app/frmmain_menus.cpp      the menu bar and the menu handlers of the shell
+//   app/frmmain_load.cpp       Form_Load, the closing check, Form_Unload, the caption marker
+//   app/frmmain_keys.cpp       Form_KeyPress and the key preview
+//   tools/pointer_dispatch.cpp SrcDc_MouseDown / Move / Up, DblClick, KeyUp, status text, hint box
+//   tools/freehand.cpp         pencil, star, spray gun, free curve, brush stamp, eraser, pick colour
+//   tools/tool_palette.cpp     the 22 cmdtool buttons and cmdtool_Click
+//   tools/option_panels.cpp    the option panels, their lists and list handlers, brush/texture lists
+//
+// Geometry is in pixels of the window's client area (the area below the menu bar), origin top-left.
+// Canvas coordinates are pixels of SrcDc's inner area. Controls are public members, as the window's
+// other handlers and the dialogs it opens reach them by name; the window owns every one of them.
+#pragma once
+#include <QMainWindow>
+#include <QString>
+#include <array>
+
+#include "platform/forms/Picture.h"
+#include "platform/forms/PictureBox.h"
+
+class QAction;
+class QKeyEvent;
+class QComboBox;
+class QLabel;
+class QMenu;
+class QWidget;
+namespace controls {
+class dColorPallete;
+class dFlatButton;
+}  // namespace controls
+namespace forms {
+class PictureBoxWidget;
+class StatusBar;
+}  // namespace forms
+class ShapeOverlay;
+
+// The fixed texts of the document state; the closing check compares them exactly.
+inline const QString kCaption = QStringLiteral("Pelmora2012");
+inline const QString kCaptionModified = QStringLiteral("Pelmora2012*");
+inline const QString kUntitledDocument = QStringLiteral("未保存的新文档");
+
+// Tool numbers (CurrentTool); -1 = no tool.
+enum ToolIndex : int {
+    kToolNone = -1,
+    kToolSelect = 0,
+    kToolPencil = 1,
+    kToolLine = 2,
+    kToolStar = 3,
+    kToolRectangle = 4,
+    kToolFilledRectangle = 5,
+    kToolCircle = 6,
+    kToolFilledCircle = 7,
+    kToolEllipse = 8,
+    kToolFilledEllipse = 9,
+    kToolRoundRect = 10,
+    kToolFilledRoundRect = 11,
+    kToolFill = 12,
+    kToolSpray = 13,
+    kToolFreeCurve = 14,
+    kToolPolygon = 15,
+    kToolBrush = 16,
+    kToolEraser = 17,
+    kToolPickColor = 18,
+    kToolClone = 19,
+    kToolGradient = 20,
+    kToolText = 21,
+};
+constexpr int kToolCount = 22;
+
+class frmmain : public QMainWindow {
+  public:
+    explicit frmmain(QWidget* parent = nullptr);
+    ~frmmain() override;
+
+    // ---- Start-up and closing (app/frmmain_load.cpp) --------------------------------------
+    void Form_Load();
+    void Form_QueryUnload(int& Cancel, int UnloadMode);
+    void Form_Unload(int& Cancel);
+    // The closing check's condition: an untitled document carrying the modified marker.
+    bool CloseNeedsConfirmation() const;
+    // Caption "Pelmora2012" becomes "Pelmora2012*"; any other caption is left alone.
+    void MarkModified();
+    // Caption back to "Pelmora2012" and panel 1 to the file's path (after an open or save-as).
+    void MarkSaved(const QString& path);
+    // Panel 3 in the format written after a new canvas, an open or a grip resize.
+    void WriteCanvasSizeText();
+
+    // ---- Keys (app/frmmain_keys.cpp) ------------------------------------------------------
+    void Form_KeyPress(int& KeyAscii);
+    // The key preview: hands a typed character meant for this window (its focused control, or the
+    // window itself) to Form_KeyPress first. The key then goes on to the control as usual.
+    void PreviewKeyPress(QObject* receiver, QKeyEvent* event);
+
+    // ---- Menus (app/frmmain_menus.cpp) ----------------------------------------------------
+    void mnuExit_Click();
+    void MnuDQue_Click();
+
+    // ---- Canvas pointer handlers (tools/pointer_dispatch.cpp) ------------------------------
+    void SrcDc_MouseDown(int Button, int Shift, float X, float Y);
+    void SrcDc_MouseMove(int Button, int Shift, float X, float Y);
+    void SrcDc_MouseUp(int Button, int Shift, float X, float Y);
+    void SrcDc_DblClick();
+    void SrcDc_KeyUp(int KeyCode, int Shift);
+
+    // ---- Tool palette and option lists (tools/tool_palette.cpp, tools/option_panels.cpp) ----
+    void cmdtool_Click(int Index);
+    void cboDW_Click();
+    void cboStyle_Click();
+    void cboBrush_Click();
+    void cboPatten_Click();
+    void cboCloneSize_Click();
+    // Selects entry `index` of an option list and runs the list's reaction, as a user's choice
+    // does (also when the entry was already the current one).
+    void SelectListEntry(QComboBox* list, int index);
+
+    // ---- Controls ---------------------------------------------------------------------------
+    QWidget* client = nullptr;  // the client area, 892 x 582 at design size, white
+    QWidget* pTop = nullptr;
+    QWidget* pTools = nullptr;
+    QWidget* pHolder = nullptr;
+    forms::PictureBox SrcDc;
+    forms::PictureBoxWidget* SrcDcView = nullptr;
+    ShapeOverlay* shpSelect = nullptr;
+    ShapeOverlay* shpClone = nullptr;
+    forms::StatusBar* sbar1 = nullptr;
+    QWidget* Picture1 = nullptr;
+    QLabel* Label7 = nullptr;
+    // Hidden off-screen buffers (magenta background).
+    forms::PictureBox pSrc2;
+    forms::PictureBox pSrc21;
+    forms::PictureBox SrcBrush1;
+    forms::PictureBox SrcBrush2;
+    forms::PictureBox pMask;
+    forms::Picture ImgPatten;  // the texture chosen in cboPatten
+    QLabel* Label10 = nullptr;
+    controls::dColorPallete* dColorPallete1 = nullptr;
+    std::array<controls::dFlatButton*, kToolCount> cmdtool{};
+
+    // Option panels (front to back: text style, gradient, clone, brush, eraser, line, fill).
+    QWidget* pTextStyle = nullptr;
+    QWidget* pGrad = nullptr;
+    QWidget* pClone = nullptr;
+    QWidget* pBrush = nullptr;
+    QWidget* pErase = nullptr;
+    QWidget* pDrawWidth = nullptr;
+    QWidget* pFillType = nullptr;
+    QComboBox* cboTextStyle = nullptr;
+    QComboBox* cboGrade = nullptr;
+    QComboBox* cboCloneSize = nullptr;
+    QComboBox* cboBrush = nullptr;
+    QComboBox* cboWidth = nullptr;
+    QComboBox* cboEraseType = nullptr;
+    QComboBox* cboDW = nullptr;
+    QLabel* lblStyle = nullptr;
+    QComboBox* cboStyle = nullptr;
+    QComboBox* cboFillType = nullptr;
+    QComboBox* cboPatten = nullptr;
+
+    // Menu bar: top-level menus and items, by their control names.
+    QMenu* mnuFile = nullptr;
+    QAction* mnuNew = nullptr;
+    QAction* mnuOpen = nullptr;
+    QAction* mnuSave = nullptr;
+    QAction* mnuExit = nullptr;
+    QMenu* mnuEdit = nullptr;
+    QAction* mnuCut = nullptr;
+    QAction* mnuCopy = nullptr;
+    QAction* mnuPaste = nullptr;
+    QAction* MnuDQue = nullptr;
+    QAction* mnuClear = nullptr;
+    QMenu* mnuImage = nullptr;
+    QAction* mnuScale = nullptr;
+    QMenu* mnuFlip = nullptr;
+    QAction* mnuFlipHoz = nullptr;
+    QAction* mnuFlipV = nullptr;
+    QAction* mnuBoth = nullptr;
+    QAction* mnuStroke = nullptr;
+    QMenu* backcolor = nullptr;
+    QAction* mnuMask = nullptr;
+    QMenu* mnuFilter = nullptr;
+    QAction* mnuMirror = nullptr;
+    QAction* mnuAddNoise = nullptr;
+    QMenu* mnuSoft = nullptr;
+    QAction* mnuBlur = nullptr;
+    QAction* mnuBlureMore = nullptr;
+    QMenu* mnuSharp = nullptr;
+    QAction* mnuSharpen = nullptr;
+    QAction* mnuSharpMore = nullptr;
+    QAction* mnuPixel = nullptr;
+    QAction* mnuDiffuse = nullptr;
+    QMenu* mnuColor = nullptr;
+    QAction* mnuAdjust = nullptr;
+    QAction* mnuBright = nullptr;
+    QAction* mnuInvert = nullptr;
+    QAction* mnuGray = nullptr;
+    QMenu* mnuRemove = nullptr;
+    QAction* mnuRed = nullptr;
+    QAction* mnuGreen = nullptr;
+    QAction* mnuBlue = nullptr;
+    QMenu* bz2 = nullptr;
+    QAction* upd = nullptr;
+    QAction* gsf = nullptr;
+    QAction* myemail = nullptr;
+    QAction* mnuAbout = nullptr;
+
+    // ---- Drawing state ----------------------------------------------------------------------
+    int CurrentTool = 0;
+    bool IsMouseDown = false;
+    float LastX = 0.0f, LastY = 0.0f;
+    float CurveStartX = 0.0f, CurveStartY = 0.0f;
+    float MarkX = 0.0f, MarkY = 0.0f;
+    bool PolygonOpen = false;
+    bool PasteMode = false;
+    float CloneOffsetX = 0.0f, CloneOffsetY = 0.0f;
+    bool CloneSourcePending = false;
+
+    // ---- Document state ---------------------------------------------------------------------
+    QString LastFolder;
+    // The folder of the program (where Data/ lies); set by main, the build's bin/ by default.
+    QString ProgramFolder;
+
+    // Palette colours (0x00BBGGRR) read and written as plain values.
+    forms::OleColor PaletteColor1() const;
+    forms::OleColor PaletteColor2() const;
+    void SetPaletteColor1(forms::OleColor c);
+    void SetPaletteColor2(forms::OleColor c);
+    void SwapPaletteColors();
+    // Text of status-bar panel `index` (1-based).
+    QString PanelText(int index) const;
+    void SetPanelText(int index, const QString& text);
+    // Shows the hint box with `text` at its last place.
+    void ShowHint(const QString& text);
+    void HideHint();
+    bool HintVisible() const;
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    // Composition (app/frmmain.cpp and the files of each part).
+    void BuildClientArea();
+    void BuildHiddenBuffers();
+    void BuildStatusBar();
+    void BuildHintBox();
+    void BuildMenuBar();
+    void BuildToolPalette();
+    void BuildOptionPanels();
+    void LayoutClientArea();
+    void WireCanvasEvents();
+
+    // Start-up option set-up (tools/option_panels.cpp).
+    void FillOptionLists();
+    void SelectOptionDefaults();
+    void LoadBrushList();
+    void LoadPatternList();
+    void ApplyListChoice(QComboBox* list);
+
+    // Freehand tools (tools/freehand.cpp).
+    void PencilMove(float X, float Y);
+    void StarMove(float X, float Y);
+    void SprayMove(float X, float Y);
+    void FreeCurveRelease(float X, float Y);
+    void BrushStamp(float X, float Y);
+    void TintBrush();
+    void EraserDab(float X, float Y);
+    void PickColor(int Button, float X, float Y);
+    void MoveHintBox(float X, float Y);
+
+    bool m_unloaded = false;
+};

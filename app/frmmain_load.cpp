@@ -1,0 +1,92 @@
+// frmmain's start-up (Form_Load), the closing check (Form_QueryUnload), the unload, and the
+// document-state texts: the caption's modified marker, the document name in panel 1 and the canvas
+// size in panel 3.
+#include <QCloseEvent>
+
+#include "app/Globals.h"
+#include "app/ShapeOverlay.h"
+#include "app/Tools.h"
+#include "app/frmmain.h"
+
+namespace {
+QString startupSizeText(int w, int h) {
+    return QStringLiteral("画布:宽 %1 高 %2").arg(w).arg(h);
+}
+QString canvasSizeText(int w, int h) {
+    return QStringLiteral("画布大小:宽 %1 高 %2(32位色元)").arg(w).arg(h);
+}
+}  // namespace
+
+void frmmain::Form_Load() {
+    // 1. Visible behind the start-up dialog.
+    show();
+    // 2, 3. Folders.
+    LastFolder = Tools::AddBackslash(ProgramFolder);
+    Globals::DataFolder = Tools::AddBackslash(ProgramFolder) + QStringLiteral("Data/");
+    // 4. The new-canvas dialog is not part of the program yet: the start-up goes on as after a
+    // cancelled dialog, so DialogResult stays 2.
+    Globals::DialogResult = 2;
+    // 5. Only a confirmed dialog changes the canvas.
+    if (Globals::DialogResult == 1) {
+        SrcDc.SetSize(Globals::CanvasWidth, Globals::CanvasHeight);
+        SrcDc.SetBackColor(Globals::CanvasBackColor);
+        if (!shpSelect->isHidden()) shpSelect->hide();
+    }
+    // 6. The resize grips belong to the viewport, which places them once it exists.
+    // 7, 8.
+    SetPanelText(3, startupSizeText(SrcDc.ScaleWidth(), SrcDc.ScaleHeight()));
+    Globals::DialogResult = 2;
+    // 9, 10. Option lists and their defaults.
+    FillOptionLists();
+    SelectOptionDefaults();
+    // 11. Texture list, then brush list.
+    LoadPatternList();
+    LoadBrushList();
+    // 12. The pencil, as if its button had been clicked.
+    cmdtool_Click(kToolPencil);
+    // 13. The transparent-paste item loses the tick it was created with.
+    MnuDQue_Click();
+}
+
+bool frmmain::CloseNeedsConfirmation() const {
+    return windowTitle() == kCaptionModified && PanelText(1) == kUntitledDocument;
+}
+
+void frmmain::Form_QueryUnload(int& /*Cancel*/, int /*UnloadMode*/) {
+    // The closing check never cancels. An untitled, modified document is the one case that asks
+    // the user (the close-confirmation window, which is not part of the program yet); every other
+    // document closes unasked.
+    if (CloseNeedsConfirmation()) {
+        // No confirmation window exists yet: the close goes on unasked.
+    }
+}
+
+void frmmain::Form_Unload(int& /*Cancel*/) {
+    // The dialogs are created fresh for every use and discarded when they close, so no window
+    // references are held here; the program ends when its last window has closed.
+    m_unloaded = true;
+}
+
+void frmmain::closeEvent(QCloseEvent* event) {
+    if (m_unloaded) {
+        event->accept();
+        return;
+    }
+    int cancel = 0;
+    Form_QueryUnload(cancel, /*UnloadMode=*/0);
+    Form_Unload(cancel);
+    event->accept();
+}
+
+void frmmain::MarkModified() {
+    if (windowTitle() == kCaption) setWindowTitle(kCaptionModified);
+}
+
+void frmmain::MarkSaved(const QString& path) {
+    setWindowTitle(kCaption);
+    SetPanelText(1, path);
+}
+
+void frmmain::WriteCanvasSizeText() {
+    SetPanelText(3, canvasSizeText(SrcDc.ScaleWidth(), SrcDc.ScaleHeight()));
+}

@@ -1,0 +1,135 @@
+// The canvas pointer handlers of frmmain: press, move and release dispatch on CurrentTool, the
+// double-click and the key release, the pointer position in status-bar panel 2 and the hint box
+// that trails the pointer. The freehand tools are drawn by tools/freehand.cpp; the branches of the
+// shape, fill, gradient, selection, paste, clone and text tools are the marked empty places below,
+// which draw nothing until those tools exist.
+#include <QAction>
+#include <QWidget>
+#include <charconv>
+#include <cmath>
+
+#include "app/ShapeOverlay.h"
+#include "app/frmmain.h"
+
+namespace {
+constexpr int kKeyDelete = 46;
+constexpr int kAltOnly = forms::kAltMask;
+const QString kSelectHint = QStringLiteral("选择一个区域,按Del可删除或可在菜单栏里选择功能");
+
+// The shortest decimal form of a pointer coordinate ("120", "-3", "0.5").
+QString shortest(float v) {
+    char buf[32];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v);
+    return QString::fromLatin1(buf, static_cast<qsizetype>(r.ptr - buf));
+}
+}  // namespace
+
+void frmmain::SrcDc_MouseDown(int Button, int Shift, float X, float Y) {
+    // 1. Drawing colour from the button: left Color1, right Color2, others keep it.
+    if (Button == forms::kLeftButton) SrcDc.SetForeColor(PaletteColor1());
+    if (Button == forms::kRightButton) SrcDc.SetForeColor(PaletteColor2());
+    // 2.
+    LastX = X;
+    LastY = Y;
+    IsMouseDown = true;
+    // 3. The pencil draws its first dot now.
+    if (CurrentTool == kToolPencil) SrcDc_MouseMove(Button, Shift, X, Y);
+    // 4. Flood fill at the press point: the fill tool is not built yet.
+    if (CurrentTool == kToolFill) {
+    }
+    // 5. One spray burst, one eraser dab, one brush stamp.
+    if (CurrentTool == kToolSpray || CurrentTool == kToolEraser || CurrentTool == kToolBrush)
+        SrcDc_MouseMove(Button, Shift, X, Y);
+    // 6.
+    if (CurrentTool == kToolFreeCurve) {
+        CurveStartX = X;
+        CurveStartY = Y;
+    }
+    // 7.
+    if (CurrentTool == kToolPickColor) PickColor(Button, X, Y);
+    // 8. Polygon press: the polygon tool is not built yet.
+    if (CurrentTool == kToolPolygon) {
+    }
+    // 9. Alt alone marks the clone source: the clone tool is not built yet.
+    if (Shift == kAltOnly && CurrentTool == kToolClone) {
+    }
+    // 10.
+    if (CurrentTool == kToolSelect) shpSelect->hide();
+    // 11. Rubber-band previews draw transiently from here on.
+    SrcDc.SetAutoRedraw(false);
+    SrcDc.SetFillStyle(1);
+}
+
+void frmmain::SrcDc_MouseMove(int Button, int /*Shift*/, float X, float Y) {
+    if (IsMouseDown) {
+        // Paste preview (while PasteMode) belongs to the clipboard commands, not built yet.
+        switch (CurrentTool) {
+            case kToolPencil:
+                PencilMove(X, Y);
+                break;
+            case kToolStar:
+                StarMove(X, Y);
+                break;
+            case kToolSpray:
+                SprayMove(X, Y);
+                break;
+            case kToolFreeCurve:
+                PencilMove(X, Y);
+                break;
+            case kToolBrush:
+                BrushStamp(X, Y);
+                break;
+            case kToolEraser:
+                EraserDab(X, Y);
+                break;
+            case kToolPickColor:
+                PickColor(Button, X, Y);
+                break;
+            // Selection rubber band (0), shape previews (2, 4..11, 15), clone (19) and the
+            // gradient preview (20): those tools are not built yet and draw nothing.
+            default:
+                break;
+        }
+    }
+    SetPanelText(2, shortest(X) + u',' + shortest(Y));
+    if (CurrentTool == kToolSelect) ShowHint(kSelectHint);
+    if (HintVisible()) MoveHintBox(X, Y);
+}
+
+void frmmain::SrcDc_MouseUp(int /*Button*/, int /*Shift*/, float X, float Y) {
+    // 1. Every release marks the document, whatever the tool did.
+    MarkModified();
+    // 2.
+    const bool selection = !shpSelect->isHidden();
+    mnuCut->setEnabled(selection);
+    mnuCopy->setEnabled(selection);
+    // 3, 4.
+    HideHint();
+    SrcDc.SetFillStyle(1);
+    SrcDc.SetAutoRedraw(true);
+    // 5. Placing the clipboard picture (PasteMode) belongs to the clipboard commands, not built yet.
+    // 6. Only the free curve of the freehand tools finishes at release; the final shapes (2, 4..11),
+    // the polygon segment (15), the gradient (20) and the text (21) are not built yet.
+    if (CurrentTool == kToolFreeCurve) FreeCurveRelease(X, Y);
+    // 7.
+    PasteMode = false;
+    IsMouseDown = false;
+    SrcDc.Refresh();
+}
+
+void frmmain::SrcDc_DblClick() {
+    PolygonOpen = false;
+}
+
+void frmmain::SrcDc_KeyUp(int KeyCode, int /*Shift*/) {
+    // Delete with a visible selection runs Cut: the clipboard commands are not built yet.
+    if (KeyCode == kKeyDelete && !shpSelect->isHidden()) {
+    }
+}
+
+void frmmain::MoveHintBox(float X, float Y) {
+    // Window pixels: the strip's width and the top bar's height stand for the canvas's offset.
+    const int x = static_cast<int>(std::nearbyint(pTools->width() + X + 10));
+    const int y = static_cast<int>(std::nearbyint(pTop->height() + Y + 10));
+    Picture1->move(x, y);
+}
