@@ -70,11 +70,15 @@ void NearestStretch(Surface& dst, const RECT& clip, const Surface& src, const St
 
 namespace {
 
-bool Usable(HDC dc) { return dc != nullptr && dc->surface != nullptr; }
+bool Usable(HDC dc) {
+    return dc != nullptr && dc->surface != nullptr;
+}
 
 // The destination rectangle of two normalised axes, clipped to the destination surface.
 RECT ClipDestination(const Surface& dst, const detail::StretchAxis& ax, const detail::StretchAxis& ay) {
-    const auto lo = [](std::int64_t v) { return static_cast<int>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX)); };
+    const auto lo = [](std::int64_t v) {
+        return static_cast<int>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
+    };
     return Intersect(RECT{lo(ax.dst0), lo(ay.dst0), lo(ax.dst0 + ax.dstLen), lo(ay.dst0 + ay.dstLen)},
                      dst.bounds());
 }
@@ -84,11 +88,12 @@ RECT ClipDestination(const Surface& dst, const detail::StretchAxis& ax, const de
 std::optional<Surface> DetachSource(const Surface& dst, const Surface& src, detail::StretchAxis& ax,
                                     detail::StretchAxis& ay) {
     if (&dst != &src) return std::nullopt;
-    const RECT s = Intersect(RECT{static_cast<int>(std::clamp<std::int64_t>(ax.src0, INT32_MIN, INT32_MAX)),
-                                  static_cast<int>(std::clamp<std::int64_t>(ay.src0, INT32_MIN, INT32_MAX)),
-                                  static_cast<int>(std::clamp<std::int64_t>(ax.src0 + ax.srcLen, INT32_MIN, INT32_MAX)),
-                                  static_cast<int>(std::clamp<std::int64_t>(ay.src0 + ay.srcLen, INT32_MIN, INT32_MAX))},
-                             src.bounds());
+    const RECT s =
+        Intersect(RECT{static_cast<int>(std::clamp<std::int64_t>(ax.src0, INT32_MIN, INT32_MAX)),
+                       static_cast<int>(std::clamp<std::int64_t>(ay.src0, INT32_MIN, INT32_MAX)),
+                       static_cast<int>(std::clamp<std::int64_t>(ax.src0 + ax.srcLen, INT32_MIN, INT32_MAX)),
+                       static_cast<int>(std::clamp<std::int64_t>(ay.src0 + ay.srcLen, INT32_MIN, INT32_MAX))},
+                  src.bounds());
     Surface copy(s.width(), s.height(), RGB(0, 0, 0));
     for (int y = s.top; y < s.bottom; ++y)
         std::memcpy(copy.row(y - s.top), src.row(y) + s.left, static_cast<std::size_t>(s.width()) * 4);
@@ -127,7 +132,8 @@ bool StretchBlt(HDC dst, int x, int y, int w, int h, HDC src, int xSrc, int ySrc
                 std::uint32_t rop) {
     if (!Usable(dst) || !Usable(src) || rop != SRCCOPY) return false;
     detail::StretchAxis ax, ay;
-    if (!detail::NormaliseAxis(x, w, xSrc, wSrc, ax) || !detail::NormaliseAxis(y, h, ySrc, hSrc, ay)) return true;
+    if (!detail::NormaliseAxis(x, w, xSrc, wSrc, ax) || !detail::NormaliseAxis(y, h, ySrc, hSrc, ay))
+        return true;
     Surface& d = *dst->surface;
     const RECT clip = ClipDestination(d, ax, ay);
     if (clip.empty()) return true;

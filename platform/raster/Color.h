@@ -13,9 +13,15 @@ constexpr COLORREF kMagenta = 0x00FF00FFu;  // RGB(255, 0, 255): the see-through
 constexpr COLORREF RGB(int r, int g, int b) {
     return static_cast<COLORREF>((r & 0xFF) | ((g & 0xFF) << 8) | ((b & 0xFF) << 16));
 }
-constexpr int GetRValue(COLORREF c) { return static_cast<int>(c & 0xFF); }
-constexpr int GetGValue(COLORREF c) { return static_cast<int>((c >> 8) & 0xFF); }
-constexpr int GetBValue(COLORREF c) { return static_cast<int>((c >> 16) & 0xFF); }
+constexpr int GetRValue(COLORREF c) {
+    return static_cast<int>(c & 0xFF);
+}
+constexpr int GetGValue(COLORREF c) {
+    return static_cast<int>((c >> 8) & 0xFF);
+}
+constexpr int GetBValue(COLORREF c) {
+    return static_cast<int>((c >> 16) & 0xFF);
+}
 
 // System colour indices of the table (the value 0x80000000 | index names one). The table, as
 // (red, green, blue):
@@ -65,7 +71,9 @@ enum SystemColor : int {
 };
 constexpr int kSystemColorCount = 31;  // indices 0..30
 constexpr std::int32_t kSystemColorFlag = static_cast<std::int32_t>(0x80000000u);
-constexpr std::int32_t SystemColorValue(SystemColor index) { return kSystemColorFlag | index; }
+constexpr std::int32_t SystemColorValue(SystemColor index) {
+    return kSystemColorFlag | index;
+}
 
 // RGB of a system colour index from our table; CLR_INVALID for an index outside it.
 COLORREF GetSysColor(int index);

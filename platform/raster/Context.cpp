@@ -14,13 +14,17 @@ Pen CreatePen(int style, int width, COLORREF color) {
     return Pen{color & 0x00FFFFFFu, std::clamp(width, 1, kMaxPenWidth), style};
 }
 
-Brush CreateSolidBrush(COLORREF color) { return Brush{BrushKind::Solid, color & 0x00FFFFFFu, nullptr}; }
+Brush CreateSolidBrush(COLORREF color) {
+    return Brush{BrushKind::Solid, color & 0x00FFFFFFu, nullptr};
+}
 
 Brush CreatePatternBrush(std::shared_ptr<const Surface> pattern) {
     return Brush{BrushKind::Pattern, RGB(0, 0, 0), std::move(pattern)};
 }
 
-Brush NullBrush() { return Brush{BrushKind::Null, RGB(0, 0, 0), nullptr}; }
+Brush NullBrush() {
+    return Brush{BrushKind::Null, RGB(0, 0, 0), nullptr};
+}
 
 Pen SelectPen(HDC dc, const Pen& pen) {
     Pen old = dc->pen;
@@ -46,7 +50,9 @@ COLORREF SetTextColor(HDC dc, COLORREF color) {
     return old;
 }
 
-COLORREF GetTextColor(HDC dc) { return dc->textColor; }
+COLORREF GetTextColor(HDC dc) {
+    return dc->textColor;
+}
 
 COLORREF GetPixel(HDC dc, int x, int y) {
     if (dc == nullptr || dc->surface == nullptr || !dc->surface->bounds().contains(x, y)) return CLR_INVALID;

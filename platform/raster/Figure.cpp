@@ -14,7 +14,9 @@ namespace {
 using i64 = std::int64_t;
 using i128 = __int128;
 
-i64 Clamp(i64 v) { return std::clamp(v, -kCoordLimit, kCoordLimit); }
+i64 Clamp(i64 v) {
+    return std::clamp(v, -kCoordLimit, kCoordLimit);
+}
 
 }  // namespace
 
@@ -91,14 +93,15 @@ Figure EllipseFigure(i64 left, i64 top, i64 right, i64 bottom) {
 Figure CircleFigure(i64 cx, i64 cy, i64 r) {
     if (r < 0) return Figure{};
     cx = Clamp(cx), cy = Clamp(cy), r = std::min(r, kCoordLimit);
-    return Figure{2 * cx + 1 - 2 * r, 2 * cy + 1 - 2 * r, 2 * cx + 1 + 2 * r, 2 * cy + 1 + 2 * r, 2 * r, 2 * r};
+    return Figure{
+        2 * cx + 1 - 2 * r, 2 * cy + 1 - 2 * r, 2 * cx + 1 + 2 * r, 2 * cy + 1 + 2 * r, 2 * r, 2 * r};
 }
 
 namespace {
 
 // Position along the outline for the dash pattern, from the angle around the figure's centre.
 class OutlineParam {
-public:
+  public:
     explicit OutlineParam(const Figure& f)
         : m_cx(0.5 * double(f.left2 + f.right2)),
           m_cy(0.5 * double(f.top2 + f.bottom2)),
@@ -114,7 +117,7 @@ public:
         return static_cast<i64>(std::floor((th + std::numbers::pi) / (2 * std::numbers::pi) * m_perimeter));
     }
 
-private:
+  private:
     double m_cx, m_cy, m_hw, m_hh, m_perimeter = 0;
 };
 
@@ -142,7 +145,8 @@ void FillFigure(SpanPainter& brush, const Figure& f) {
 
 }  // namespace
 
-void DrawFigure(SpanPainter& pen, SpanPainter& brush, const Figure& path, int width, int style, bool penNull) {
+void DrawFigure(SpanPainter& pen, SpanPainter& brush, const Figure& path, int width, int style,
+                bool penNull) {
     if (path.empty()) return;
     if (penNull) {
         if (brush.paints()) FillFigure(brush, path.offset(1));

@@ -89,16 +89,20 @@ bool ExtFloodFill(HDC dc, int x, int y, COLORREF color, std::uint32_t type) {
     const auto insideBorder = [key](std::uint32_t p) { return (p & kRgbMask) != key; };
     const bool onePhase = solid && (surfaceMode ? (fill & kRgbMask) != key : (fill & kRgbMask) == key);
     if (onePhase) {
-        if (surfaceMode) ScanFill(s, x, y, fill, inSurface, bound);
-        else ScanFill(s, x, y, fill, insideBorder, bound);
+        if (surfaceMode)
+            ScanFill(s, x, y, fill, inSurface, bound);
+        else
+            ScanFill(s, x, y, fill, insideBorder, bound);
     } else {
         // Mark with a colour outside the region: in surface mode anything but the region's
         // colour, in border mode the border colour itself.
         const std::uint32_t mark = surfaceMode ? (ToPixel(color & kRgbMask) ^ 1u) : ToPixel(color & kRgbMask);
         std::vector<Run> runs;
         const auto record = [&](int row, int x0, int x1) { runs.push_back(Run{row, x0, x1}); };
-        if (surfaceMode) ScanFill(s, x, y, mark, inSurface, record);
-        else ScanFill(s, x, y, mark, insideBorder, record);
+        if (surfaceMode)
+            ScanFill(s, x, y, mark, inSurface, record);
+        else
+            ScanFill(s, x, y, mark, insideBorder, record);
         for (const Run& r : runs) painter.span(r.y, r.x0, r.x1);
         touched = painter.written();
     }

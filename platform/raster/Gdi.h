@@ -75,9 +75,9 @@ struct DeviceContext {
 };
 using HDC = DeviceContext*;
 
-Pen SelectPen(HDC dc, const Pen& pen);        // returns the previous pen
+Pen SelectPen(HDC dc, const Pen& pen);          // returns the previous pen
 Brush SelectBrush(HDC dc, const Brush& brush);  // returns the previous brush
-int SetStretchBltMode(HDC dc, int mode);      // returns the previous mode
+int SetStretchBltMode(HDC dc, int mode);        // returns the previous mode
 COLORREF SetTextColor(HDC dc, COLORREF color);  // returns the previous colour
 COLORREF GetTextColor(HDC dc);
 

@@ -28,11 +28,12 @@ std::uint32_t BlendPixel(const TRIVERTEX& v0, const TRIVERTEX& v1, std::int64_t 
 RECT FillOne(Surface& s, const TRIVERTEX& v0, const TRIVERTEX& v1, bool horizontal) {
     const std::int64_t left = std::min(v0.x, v1.x), right = std::max(v0.x, v1.x);
     const std::int64_t top = std::min(v0.y, v1.y), bottom = std::max(v0.y, v1.y);
-    const RECT clip = Intersect(RECT{static_cast<int>(std::clamp<std::int64_t>(left, INT32_MIN, INT32_MAX)),
-                                     static_cast<int>(std::clamp<std::int64_t>(top, INT32_MIN, INT32_MAX)),
-                                     static_cast<int>(std::clamp<std::int64_t>(right, INT32_MIN, INT32_MAX)),
-                                     static_cast<int>(std::clamp<std::int64_t>(bottom, INT32_MIN, INT32_MAX))},
-                                s.bounds());
+    const RECT clip =
+        Intersect(RECT{static_cast<int>(std::clamp<std::int64_t>(left, INT32_MIN, INT32_MAX)),
+                       static_cast<int>(std::clamp<std::int64_t>(top, INT32_MIN, INT32_MAX)),
+                       static_cast<int>(std::clamp<std::int64_t>(right, INT32_MIN, INT32_MAX)),
+                       static_cast<int>(std::clamp<std::int64_t>(bottom, INT32_MIN, INT32_MAX))},
+                  s.bounds());
     if (clip.empty()) return RECT{};
     const bool reversed = horizontal ? v0.x > v1.x : v0.y > v1.y;
     const std::int64_t n = (horizontal ? right - left : bottom - top) - 1;
@@ -43,10 +44,13 @@ RECT FillOne(Surface& s, const TRIVERTEX& v0, const TRIVERTEX& v1, bool horizont
     };
     if (horizontal) {
         std::vector<std::uint32_t> line(static_cast<std::size_t>(clip.width()));
-        for (int x = clip.left; x < clip.right; ++x) line[static_cast<std::size_t>(x - clip.left)] = colour(x);
-        for (int y = clip.top; y < clip.bottom; ++y) std::copy(line.begin(), line.end(), s.row(y) + clip.left);
+        for (int x = clip.left; x < clip.right; ++x)
+            line[static_cast<std::size_t>(x - clip.left)] = colour(x);
+        for (int y = clip.top; y < clip.bottom; ++y)
+            std::copy(line.begin(), line.end(), s.row(y) + clip.left);
     } else {
-        for (int y = clip.top; y < clip.bottom; ++y) std::fill_n(s.row(y) + clip.left, clip.width(), colour(y));
+        for (int y = clip.top; y < clip.bottom; ++y)
+            std::fill_n(s.row(y) + clip.left, clip.width(), colour(y));
     }
     return clip;
 }

@@ -77,15 +77,15 @@ void Box2x2(Surface& dst, const RECT& clip, const Surface& src, const AxisTaps& 
             const u32 lo = (a & 0x00FF00FFu) + (b & 0x00FF00FFu) + (c & 0x00FF00FFu) + (d & 0x00FF00FFu);
             const u32 hi = ((a >> 8) & 0x00FF00FFu) + ((b >> 8) & 0x00FF00FFu) + ((c >> 8) & 0x00FF00FFu) +
                            ((d >> 8) & 0x00FF00FFu);
-            out[i] = (((lo + 0x00020002u) >> 2) & 0x00FF00FFu) | ((((hi + 0x00020002u) >> 2) & 0x00FF00FFu) << 8) |
-                     0xFF000000u;
+            out[i] = (((lo + 0x00020002u) >> 2) & 0x00FF00FFu) |
+                     ((((hi + 0x00020002u) >> 2) & 0x00FF00FFu) << 8) | 0xFF000000u;
         }
     }
 }
 
 // kx x ky blocks of unit weight (kx * ky * 255 below 2^16).
-void BoxBlocks(Surface& dst, const RECT& clip, const Surface& src, const AxisTaps& tx, const AxisTaps& ty, int kx,
-               int ky) {
+void BoxBlocks(Surface& dst, const RECT& clip, const Surface& src, const AxisTaps& tx, const AxisTaps& ty,
+               int kx, int ky) {
     const Divider div(static_cast<u32>(kx * ky));
     const int n = clip.width();
     std::vector<u32> acc(static_cast<std::size_t>(n) * 3);

@@ -11,16 +11,22 @@ namespace {
 
 constexpr int kStyleTransparent = 5;
 
-int Width(const LineAttributes& a) { return std::clamp(a.width, 1, kMaxPenWidth); }
+int Width(const LineAttributes& a) {
+    return std::clamp(a.width, 1, kMaxPenWidth);
+}
 
 // Styles beyond the dash set (inside-solid) draw solid; the transparent style draws no outline.
-int Style(const LineAttributes& a) { return a.style >= PS_SOLID && a.style <= kStyleTransparent ? a.style : PS_SOLID; }
+int Style(const LineAttributes& a) {
+    return a.style >= PS_SOLID && a.style <= kStyleTransparent ? a.style : PS_SOLID;
+}
 
 Brush FillBrush(const LineAttributes& a) {
     return a.fillStyle == 0 ? CreateSolidBrush(a.fillColor) : NullBrush();
 }
 
-void Record(HDC dc, const RECT& written, const LineAttributes& a) { dc->touch(Inflate(written, Width(a))); }
+void Record(HDC dc, const RECT& written, const LineAttributes& a) {
+    dc->touch(Inflate(written, Width(a)));
+}
 
 void DrawBox(HDC dc, int x1, int y1, int x2, int y2, const LineAttributes& a, const Brush& fill, int style) {
     if (dc == nullptr || dc->surface == nullptr) return;
@@ -68,6 +74,8 @@ void PBPSet(HDC dc, int x, int y, const LineAttributes& a) {
     Record(dc, pen.written(), a);
 }
 
-COLORREF PBPoint(HDC dc, int x, int y) { return GetPixel(dc, x, y); }
+COLORREF PBPoint(HDC dc, int x, int y) {
+    return GetPixel(dc, x, y);
+}
 
 }  // namespace raster

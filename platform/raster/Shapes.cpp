@@ -6,7 +6,9 @@
 namespace raster {
 namespace {
 
-bool Drawable(HDC dc) { return dc != nullptr && dc->surface != nullptr; }
+bool Drawable(HDC dc) {
+    return dc != nullptr && dc->surface != nullptr;
+}
 
 bool DrawWithContext(HDC dc, const detail::Figure& f) {
     if (!Drawable(dc)) return false;

@@ -9,15 +9,19 @@
 namespace raster::detail {
 
 // Floor division and non-negative modulo for possibly negative numerators (positive divisor).
-constexpr std::int64_t FloorDiv(std::int64_t a, std::int64_t b) { return a / b - ((a % b != 0) && (a < 0)); }
-constexpr std::int64_t CeilDiv(std::int64_t a, std::int64_t b) { return -FloorDiv(-a, b); }
+constexpr std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
+    return a / b - ((a % b != 0) && (a < 0));
+}
+constexpr std::int64_t CeilDiv(std::int64_t a, std::int64_t b) {
+    return -FloorDiv(-a, b);
+}
 constexpr int PositiveMod(std::int64_t a, int b) {
     const auto m = static_cast<int>(a % b);
     return m < 0 ? m + b : m;
 }
 
 class SpanPainter {
-public:
+  public:
     // Paints with a solid colour.
     SpanPainter(Surface& surface, COLORREF color);
     // Paints with a brush; a null brush (or a pattern brush without pixels) paints nothing.
@@ -32,7 +36,8 @@ public:
         if (m_kind == BrushKind::Solid) {
             m_surface.at(x, y) = m_pixel;
         } else if (m_kind == BrushKind::Pattern) {
-            m_surface.at(x, y) = m_pattern->at(PositiveMod(x, m_pattern->width()), PositiveMod(y, m_pattern->height()));
+            m_surface.at(x, y) =
+                m_pattern->at(PositiveMod(x, m_pattern->width()), PositiveMod(y, m_pattern->height()));
         }
     }
     void markWritten(const RECT& r) { m_written = Union(m_written, r); }
@@ -40,7 +45,7 @@ public:
     // The rectangle of everything written so far (empty when nothing was).
     const RECT& written() const { return m_written; }
 
-private:
+  private:
     void extend(int y, int x0, int x1);
 
     Surface& m_surface;

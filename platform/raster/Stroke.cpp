@@ -25,11 +25,16 @@ constexpr Dash kDashDotDot{{9, 3, 3, 3, 3, 3}, 6, 24};
 
 const Dash* DashOf(int style) {
     switch (style) {
-        case PS_DASH: return &kDash;
-        case PS_DOT: return &kDot;
-        case PS_DASHDOT: return &kDashDot;
-        case PS_DASHDOTDOT: return &kDashDotDot;
-        default: return nullptr;
+        case PS_DASH:
+            return &kDash;
+        case PS_DOT:
+            return &kDot;
+        case PS_DASHDOT:
+            return &kDashDot;
+        case PS_DASHDOTDOT:
+            return &kDashDotDot;
+        default:
+            return nullptr;
     }
 }
 
@@ -52,7 +57,9 @@ void AxisRange(i64 a0, int s, i64 size, i64& lo, i64& hi) {
 
 }  // namespace
 
-bool IsStyled(int style) { return DashOf(style) != nullptr; }
+bool IsStyled(int style) {
+    return DashOf(style) != nullptr;
+}
 
 bool DashOn(int style, std::int64_t step) {
     const Dash* d = DashOf(style);
@@ -233,8 +240,10 @@ bool ClipToLimit(i64& x0, i64& y0, i64& x1, i64& y1) {
             continue;
         }
         const double t = e[1] / e[0];
-        if (e[0] < 0) t0 = std::max(t0, t);
-        else t1 = std::min(t1, t);
+        if (e[0] < 0)
+            t0 = std::max(t0, t);
+        else
+            t1 = std::min(t1, t);
     }
     if (t0 > t1) return false;
     x1 = static_cast<i64>(std::llround(fx0 + t1 * ddx));

@@ -17,7 +17,7 @@ namespace raster {
 constexpr std::int64_t kMaxSurfacePixels = std::int64_t{1} << 30;
 
 class Surface {
-public:
+  public:
     Surface() = default;
     // A surface of the given size filled with the colour (COLORREF).
     Surface(int width, int height, COLORREF fill = RGB(255, 255, 255));
@@ -53,7 +53,7 @@ public:
     // what falls outside. Throws like the constructor and then leaves the surface unchanged.
     void resize(int width, int height, COLORREF fill);
 
-private:
+  private:
     static std::unique_ptr<std::uint32_t[]> allocate(int width, int height);
 
     int m_width = 0;
