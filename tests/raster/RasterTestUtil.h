@@ -63,6 +63,21 @@ inline COLORREF At(const Surface& s, int x, int y) {
     return raster::FromPixel(s.at(x, y));
 }
 
+// The surface as text, one line a row: '.' for `background`, the given characters for the given
+// colours and '?' for anything else.
+inline std::string Picture(const Surface& s, COLORREF background, COLORREF c1, char ch1 = '#',
+                           COLORREF c2 = raster::CLR_INVALID, char ch2 = 'o') {
+    std::string out;
+    for (int y = 0; y < s.height(); ++y) {
+        for (int x = 0; x < s.width(); ++x) {
+            const COLORREF c = At(s, x, y);
+            out += c == background ? '.' : c == c1 ? ch1 : c == c2 ? ch2 : '?';
+        }
+        out += '\n';
+    }
+    return out;
+}
+
 // A surface of random colours drawn from `palette` colours (few colours make equal runs likely).
 inline Surface RandomSurface(std::mt19937& rng, int w, int h, int palette = 0) {
     Surface s(w, h, 0);
