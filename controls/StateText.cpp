@@ -1,0 +1,87 @@
+// Prefix parsing, text measuring and the (optionally embossed) text drawing of StateText.h.
+#include "controls/StateText.h"
+
+#include <QFontMetrics>
+#include <QImage>
+#include <QPainter>
+
+#include "platform/raster/Color.h"
+
+namespace controls {
+namespace {
+
+QFont Aliased(const QFont& font) {
+    QFont f = font;
+    f.setStyleStrategy(QFont::NoAntialias);
+    return f;
+}
+
+QColor ToQColor(raster::COLORREF c) {
+    return QColor(raster::GetRValue(c), raster::GetGValue(c), raster::GetBValue(c));
+}
+
+// One pass of the text (and its access-key underline) in one colour.
+void DrawPass(QPainter& p, const QFont& font, const PrefixText& t, int x, int y, raster::COLORREF color) {
+    const QFontMetrics fm(font);
+    const QColor c = ToQColor(color);
+    p.setPen(c);
+    p.drawText(QPoint(x, y + fm.ascent()), t.display);
+    if (t.underline >= 0) {
+        const int ux = x + fm.horizontalAdvance(t.display.left(t.underline));
+        const int uw = fm.horizontalAdvance(t.display.mid(t.underline, 1));
+        const int uy = y + fm.ascent() + std::max(1, fm.underlinePos());
+        p.fillRect(QRect(ux, uy, uw, std::max(1, fm.lineWidth())), c);
+    }
+}
+
+}  // namespace
+
+PrefixText ParsePrefixText(const QString& text) {
+    PrefixText out;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar ch = text.at(i);
+        if (ch != u'&') {
+            out.display.append(ch);
+            continue;
+        }
+        if (i + 1 >= text.size()) break;  // a lone trailing "&" marks nothing
+        const QChar next = text.at(++i);
+        if (next != u'&' && out.underline < 0) out.underline = static_cast<int>(out.display.size());
+        out.display.append(next);
+    }
+    return out;
+}
+
+int TextWidth(const QFont& font, const QString& text) {
+    return QFontMetrics(Aliased(font)).horizontalAdvance(text);
+}
+
+bool DrawStateText(raster::HDC dc, const QFont& font, const QString& text, int x, int y, unsigned flags) {
+    if (dc == nullptr || dc->surface == nullptr || dc->surface->empty()) return false;
+    raster::Surface& s = *dc->surface;
+    PrefixText t;
+    if (flags & DST_PREFIXTEXT)
+        t = ParsePrefixText(text);
+    else
+        t.display = text;
+    if (t.display.isEmpty()) return true;
+
+    const QFont f = Aliased(font);
+    QImage image(reinterpret_cast<uchar*>(s.data()), s.width(), s.height(), s.stride() * 4,
+                 QImage::Format_RGB32);
+    {
+        QPainter p(&image);
+        p.setFont(f);
+        if (flags & DSS_DISABLED) {
+            DrawPass(p, f, t, x + 1, y + 1, raster::GetSysColor(raster::COLOR_BTNHIGHLIGHT));
+            DrawPass(p, f, t, x, y, raster::GetSysColor(raster::COLOR_BTNSHADOW));
+        } else {
+            DrawPass(p, f, t, x, y, dc->textColor);
+        }
+    }
+    const QFontMetrics fm(f);
+    dc->touch(raster::RECT{x, y, x + fm.horizontalAdvance(t.display) + 2, y + fm.height() + 2});
+    return true;
+}
+
+}  // namespace controls
