@@ -20,7 +20,9 @@
 #undef explicit
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <optional>
+#include <string>
 #endif
 
 namespace forms {
@@ -39,11 +41,18 @@ const QLocale& chineseLocale() {
 #ifdef PELMORA_HAVE_XCB_XKB
 // Whether the X server's keyboard indicator `name` ("Caps Lock", ...) is lit; nullopt when unknown.
 std::optional<bool> xkbIndicator(xcb_connection_t* c, const char* name) {
-    xcb_intern_atom_reply_t* atom =
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, /*only_if_exists=*/1, std::strlen(name), name), nullptr);
-    if (!atom) return std::nullopt;
-    const xcb_atom_t a = atom->atom;
-    std::free(atom);
+    // Atoms live as long as the server; the program has one connection, so they are looked up once.
+    static std::map<std::string, xcb_atom_t> atoms;
+    auto it = atoms.find(name);
+    if (it == atoms.end()) {
+        xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
+            c, xcb_intern_atom(c, /*only_if_exists=*/1, static_cast<uint16_t>(std::strlen(name)), name),
+            nullptr);
+        if (!atom) return std::nullopt;
+        it = atoms.emplace(name, atom->atom).first;
+        std::free(atom);
+    }
+    const xcb_atom_t a = it->second;
     if (a == XCB_ATOM_NONE) return std::nullopt;
     xcb_xkb_get_named_indicator_reply_t* r = xcb_xkb_get_named_indicator_reply(
         c,
@@ -179,6 +188,16 @@ void StatusBar::refreshState() {
     const bool keysChanged = k.caps != m_keys.caps || k.num != m_keys.num || k.scroll != m_keys.scroll ||
                              k.insert != m_keys.insert;
     m_keys = k;
+    // A date or time sized to its contents may change width when the clock moves on.
+    std::vector<QRect> before;
+    for (const Panel& p : m_panels) before.push_back(p.rect);
+    relayout();
+    for (size_t i = 0; i < m_panels.size(); ++i) {
+        if (m_panels[i].rect != before[i]) {
+            update();
+            return;
+        }
+    }
     // The clock panels are repainted on every tick, so they follow the clock without tracking it.
     for (int i = 1; i <= panelCount(); ++i) {
         const PanelStyle s = m_panels[static_cast<size_t>(i - 1)].style;

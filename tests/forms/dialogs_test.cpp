@@ -20,6 +20,10 @@
 #include <QTimer>
 #include <QTranslator>
 
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "platform/forms/CommonDialog.h"
 #include "platform/forms/InputBox.h"
 #include "platform/forms/MessageBox.h"
@@ -67,6 +71,35 @@ void typeFileName(QFileDialog& dialog, const QString& name) {
 }
 
 }  // namespace
+
+// The runner receives the real dialog and its owner; a guard puts the previous runner back, and a
+// dialog without a parent becomes a window of its owner.
+TEST(ModalRunnerTest, ReplaceableAndRestored) {
+    QWidget owner;
+    QDialog form;
+    std::vector<std::string> calls;
+    {
+        ScopedModalRunner outer([&](QDialog& d, QWidget* o) {
+            calls.push_back("outer");
+            EXPECT_EQ(&d, &form);
+            EXPECT_EQ(o, &owner);
+            d.accept();
+            return d.result();
+        });
+        {
+            ScopedModalRunner inner([&](QDialog& d, QWidget*) {
+                calls.push_back("inner");
+                d.reject();
+                return d.result();
+            });
+            EXPECT_EQ(ShowModal(form, &owner), QDialog::Rejected);
+        }
+        EXPECT_EQ(ShowModal(form, &owner), QDialog::Accepted);
+    }
+    EXPECT_EQ(calls, (std::vector<std::string>{"inner", "outer"}));
+    EXPECT_EQ(form.parentWidget(), &owner);
+    EXPECT_TRUE(form.isWindow()) << "the form stays a window of its own";
+}
 
 TEST(CommonDialogFilter, ParsesDescriptionsAndPatterns) {
     const std::vector<FilterEntry> entries = ParseFilter(kPictureFilter);
@@ -354,6 +387,17 @@ TEST(RuntimeUi, QtStandardTextsReadChinese) {
     QDialogButtonBox box(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     EXPECT_EQ(box.button(QDialogButtonBox::Ok)->text(), QStringLiteral("确定"));
     EXPECT_EQ(box.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("取消"));
+    // The runtime's own file and colour dialogs, as the common dialog builds them.
+    CommonDialog cd;
+    std::unique_ptr<QFileDialog> open(cd.createFileDialog(/*save=*/false));
+    EXPECT_EQ(open->windowTitle(), QStringLiteral("打开")) << "an empty DialogTitle keeps Qt's title";
+    EXPECT_EQ(standardButton(*open, QDialogButtonBox::Open)->text(), QStringLiteral("打开(&O)"));
+    EXPECT_EQ(standardButton(*open, QDialogButtonBox::Cancel)->text(), QStringLiteral("取消"));
+    std::unique_ptr<QFileDialog> save(cd.createFileDialog(/*save=*/true));
+    EXPECT_EQ(save->windowTitle(), QStringLiteral("另存为"));
+    std::unique_ptr<QColorDialog> colour(cd.createColorDialog());
+    EXPECT_EQ(colour->windowTitle(), QStringLiteral("选择颜色"));
+    EXPECT_EQ(standardButton(*colour, QDialogButtonBox::Ok)->text(), QStringLiteral("确定"));
     EXPECT_TRUE(FontCoversChinese(report.uiFont)) << report.uiFont.toStdString();
     EXPECT_TRUE(InstallRuntimeUi(*qApp).translationLoaded);  // a second call changes nothing
     EXPECT_EQ(qApp->findChildren<QTranslator*>().size(), 1);

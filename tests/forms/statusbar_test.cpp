@@ -133,7 +133,12 @@ TEST(StatusBarTest, DateAndTimePanelsShowTheClock) {
     bar.setClock([&] { return now; });
     EXPECT_EQ(bar.displayText(8), QStringLiteral("2026/12/22"));
     EXPECT_EQ(bar.displayText(9), QStringLiteral("07:05"));
+    bar.resize(900, 24);
+    bar.refreshState();
+    const int wideDate = bar.panelRect(8).width();
     now = QDateTime(QDate(2027, 1, 3), QTime(23, 59, 0));
+    bar.refreshState();  // what the one-second tick does
+    EXPECT_LT(bar.panelRect(8).width(), wideDate) << "the date panel fits its new text";
     EXPECT_EQ(bar.displayText(8), QStringLiteral("2027/1/3"));
     EXPECT_EQ(bar.displayText(9), QStringLiteral("23:59"));
 }
