@@ -74,6 +74,8 @@ void frmmain::BuildClientArea() {
     pHolder->setObjectName("pHolder");
 
     SrcDc.SetBorderStyle(forms::kBorderNone);
+    // The design canvas is in the system window colour until a new canvas chooses another.
+    SrcDc.SetBackColor(raster::SystemColorValue(raster::COLOR_WINDOW));
     SrcDc.SetMousePointer(forms::kPointerCrosshair);
     SrcDcView = new forms::PictureBoxWidget(SrcDc, pHolder);
     SrcDcView->setObjectName("SrcDc");
@@ -110,10 +112,10 @@ void frmmain::BuildStatusBar() {
     sbar1->addPanel(PanelStyle::Text, PanelAutoSize::Spring, 200);
     sbar1->addPanel(PanelStyle::Text, PanelAutoSize::None, 90);
     sbar1->addPanel(PanelStyle::Text, PanelAutoSize::Contents, 60);
-    sbar1->addPanel(PanelStyle::Caps, PanelAutoSize::Contents, 40);
-    sbar1->addPanel(PanelStyle::Num, PanelAutoSize::Contents, 40);
-    sbar1->addPanel(PanelStyle::Ins, PanelAutoSize::Contents, 40);
-    sbar1->addPanel(PanelStyle::Scroll, PanelAutoSize::Contents, 40);
+    sbar1->addPanel(PanelStyle::Caps, PanelAutoSize::None, 48);
+    sbar1->addPanel(PanelStyle::Num, PanelAutoSize::None, 48);
+    sbar1->addPanel(PanelStyle::Ins, PanelAutoSize::None, 48);
+    sbar1->addPanel(PanelStyle::Scroll, PanelAutoSize::None, 48);
     sbar1->addPanel(PanelStyle::Date, PanelAutoSize::Contents, 80);
     sbar1->addPanel(PanelStyle::Time, PanelAutoSize::Contents, 50);
     sbar1->setText(1, kUntitledDocument);

@@ -31,6 +31,8 @@ TEST_F(StartupTest, DocumentStateAndCanvasAfterCancelledNewCanvas) {
     EXPECT_EQ(w.sbar1->panelCount(), 9);
     EXPECT_EQ(w.SrcDc.ScaleWidth(), 500);
     EXPECT_EQ(w.SrcDc.ScaleHeight(), 400);
+    EXPECT_EQ(w.SrcDc.BackColor(), raster::SystemColorValue(raster::COLOR_WINDOW));
+    EXPECT_EQ(w.SrcDc.Image(), raster::Surface(500, 400, raster::GetSysColor(raster::COLOR_WINDOW)));
     EXPECT_EQ(w.SrcDcView->pos(), QPoint(3, 2));
     EXPECT_EQ(w.SrcDc.MousePointer(), forms::kPointerCrosshair);
     EXPECT_TRUE(w.SrcDc.AutoRedraw());

@@ -1,0 +1,167 @@
+#!/usr/bin/env bash
+# End-to-end journey in a real X server: starts Xvfb on a free display and openbox (with a
+# configuration of its own, without the Alt+drag window move), runs quillora, picks a red
+# foreground and a blue background from the palette, draws one pencil stroke with each button,
+# and checks the caption and the canvas pixels on screen. Xvfb, openbox and quillora are stopped
+# by their process ids. With a second argument it also saves a screenshot of the main window there.
+#
+# Usage: pencil_journey.sh <path to quillora> [screenshot.png]
+set -euo pipefail
+program=$1
+shot_out=${2:-}
+for tool in Xvfb openbox xdotool import; do
+  command -v "$tool" >/dev/null 2>&1 || { echo "SKIP: $tool is not installed"; exit 77; }
+done
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null || true; done
+  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+  echo "FAIL: $*" >&2
+  # The screen as it was, for whoever reads the failure (kept when E2E_FAILURE_SHOT names a file).
+  [ -n "${E2E_FAILURE_SHOT:-}" ] && import -window root "$E2E_FAILURE_SHOT" 2>/dev/null
+  exit 1
+}
+pause() { sleep "${1:-0.15}"; }
+
+# ---- X server on a free display: Xvfb picks the number and writes it to the descriptor.
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+pids+=($!)
+exec 3>&-
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+export DISPLAY=":$(head -n1 "$work/display")"
+
+# ---- openbox: new windows take the focus; bindings only on the title bar. A "Frame" or "Client"
+# binding (the default Alt+drag move among them) grabs presses inside the window, so none is made.
+cat >"$work/rc.xml" <<'XML'
+<?xml version="1.0" encoding="UTF-8"?>
+<openbox_config xmlns="http://openbox.org/3.4/rc">
+  <focus><focusNew>yes</focusNew><followMouse>no</followMouse></focus>
+  <placement><policy>Smart</policy></placement>
+  <desktops><number>1</number></desktops>
+  <keyboard></keyboard>
+  <mouse>
+    <context name="Titlebar">
+      <mousebind button="Left" action="Press"><action name="Focus"/><action name="Raise"/></mousebind>
+    </context>
+  </mouse>
+</openbox_config>
+XML
+HOME="$work" openbox --config-file "$work/rc.xml" >"$work/openbox.log" 2>&1 &
+pids+=($!)
+sleep 0.5
+
+# ---- the program
+HOME="$work" XDG_RUNTIME_DIR="$work" QT_QPA_PLATFORM=xcb "$program" >"$work/quillora.log" 2>&1 &
+pids+=($!)
+win=""
+for _ in $(seq 100); do
+  win=$(xdotool search --name '^Pelmora2012' 2>/dev/null | head -n1 || true)
+  [ -n "$win" ] && break
+  sleep 0.1
+done
+[ -n "$win" ] || fail "no quillora window: $(cat "$work/quillora.log")"
+sleep 1
+[ "$(xdotool getwindowname "$win")" = "Pelmora2012" ] || fail "caption at start: $(xdotool getwindowname "$win")"
+
+# Window origin (the X window holds the menu bar and the client area below it).
+eval "$(xdotool getwindowgeometry --shell "$win")"
+wx=$X
+wy=$Y
+
+pixel() {  # pixel x y (screen) -> RRGGBB of the screen now
+  import -window root -crop "1x1+$1+$2" -depth 8 txt:- 2>/dev/null | grep -o '#[0-9A-Fa-f]\{6\}' | head -n1 | tr -d '#' |
+    tr 'a-f' 'A-F'
+}
+# The client area starts at the first all-white row below the menu bar (the window is white there).
+menu=0
+for dy in $(seq 1 60); do
+  if [ "$(pixel $((wx + 600)) $((wy + dy)))" = "FFFFFF" ] && [ "$(pixel $((wx + 850)) $((wy + dy)))" = "FFFFFF" ]; then
+    menu=$dy
+    break
+  fi
+done
+[ "$menu" -gt 0 ] || fail "client area not found"
+cx=$wx
+cy=$((wy + menu))
+
+click() {  # click x y button (client pixels)
+  xdotool mousemove "$((cx + $1))" "$((cy + $2))"
+  pause
+  xdotool click "$3"
+  pause
+}
+# Palette at (4, 6) of the top bar; entry 8 (red 237, 28, 36) is column 4, row 0, entry 22 (blue
+# 77, 109, 243) column 11, row 0.
+click $((4 + 32 + 16 * 4 + 8)) $((6 + 8)) 1
+click $((4 + 32 + 16 * 11 + 8)) $((6 + 8)) 3
+
+# The canvas's pixel (0, 0) in client pixels: strip 112 + 3, top bar 43 + 2.
+ox=$((112 + 3))
+oy=$((43 + 2))
+stroke() {  # stroke button y: a pencil line from canvas x 40 to 240 at canvas row y
+  xdotool mousemove "$((cx + ox + 40))" "$((cy + oy + $2))"
+  pause
+  xdotool mousedown "$1"
+  pause
+  for x in $(seq 60 20 240); do
+    xdotool mousemove "$((cx + ox + x))" "$((cy + oy + $2))"
+    pause 0.05
+  done
+  pause
+  xdotool mouseup "$1"
+  pause 0.3
+}
+stroke 1 100
+caption=$(xdotool getwindowname "$win")
+[ "$caption" = "Pelmora2012*" ] || fail "caption after drawing: $caption"
+stroke 3 160
+caption=$(xdotool getwindowname "$win")
+[ "$caption" = "Pelmora2012*" ] || fail "caption after the second stroke: $caption"
+
+check() {  # check x y expected (canvas pixels)
+  local got
+  got=$(pixel $((cx + ox + $1)) $((cy + oy + $2)))
+  [ "$got" = "$3" ] || fail "canvas pixel ($1, $2): expected $3, got $got"
+}
+check 140 100 ED1C24   # left button: Color1, the red swatch
+check 41 100 ED1C24
+check 140 101 ED1C24   # line width 3
+check 140 160 4D6DF3   # right button: Color2, the blue swatch
+check 239 160 4D6DF3
+check 140 130 FFFFFF   # between the strokes
+check 140 103 FFFFFF
+check 20 100 FFFFFF    # before the start
+
+if [ -n "$shot_out" ]; then
+  # A little more on the canvas for the picture: a star fan, brush stamps and a spray.
+  tool() { click 56 $((43 + $1 + 12)) 1; }  # tool button whose top in the strip is $1
+  drag() {  # drag button x1 y1 x2 y2 (canvas pixels), in ten steps
+    xdotool mousemove "$((cx + ox + $2))" "$((cy + oy + $3))"
+    pause
+    xdotool mousedown "$1"
+    for i in $(seq 1 10); do
+      xdotool mousemove "$((cx + ox + $2 + ($4 - $2) * i / 10))" "$((cy + oy + $3 + ($5 - $3) * i / 10))"
+      pause 0.05
+    done
+    xdotool mouseup "$1"
+    pause 0.3
+  }
+  tool 72
+  for y in 230 260 290 320 350; do drag 1 330 230 460 "$y"; done
+  tool 384
+  for x in 60 110 160 210; do drag 3 "$x" 300 "$x" 300; done
+  tool 312
+  drag 1 300 80 440 120
+  xdotool mousemove "$((cx + 700))" "$((cy + 500))"
+  pause 0.5
+  import -window "$win" "$shot_out"
+fi
+echo "journey passed on display $DISPLAY"
