@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLayout>
+#include <QPushButton>
 
 #include <memory>
 
@@ -47,6 +49,39 @@ QString qtFilter(const FilterEntry& entry) {
     for (const QString& p : entry.patterns) patterns.append(caseless(p));
     if (patterns.isEmpty()) patterns.append(QStringLiteral("*"));
     return entry.description + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+}
+
+// The colour-definition part of Qt's colour dialog: the picker, the luminance bar, the value fields and
+// the screen-pick and add-to-custom buttons (every push button outside the dialog's button box).
+QList<QWidget*> definitionPart(QColorDialog* dialog) {
+    static const char* const kParts[] = {"QColorPicker", "QColorLuminancePicker", "QColorShower"};
+    QList<QWidget*> part;
+    for (QWidget* w : dialog->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        const QString cls = QString::fromLatin1(w->metaObject()->className());
+        bool isPart = qobject_cast<QPushButton*>(w) != nullptr;
+        for (const char* name : kParts) isPart = isPart || cls.endsWith(QLatin1String(name));
+        if (isPart) part.append(w);
+    }
+    return part;
+}
+
+// Without the full-open flag the dialog opens with only the basic and custom colours and a button that
+// opens the definition part; with cdlCCPreventFullOpen that button is disabled. If this Qt's dialog
+// has none of the parts we know, it stays fully open.
+void openCompact(QColorDialog* dialog, bool preventFullOpen) {
+    const QList<QWidget*> part = definitionPart(dialog);
+    auto* layout = qobject_cast<QBoxLayout*>(dialog->layout());
+    if (part.isEmpty() || !layout) return;
+    for (QWidget* w : part) w->hide();
+    auto* expand = new QPushButton(QStringLiteral("规定自定义颜色(&D) >>"), dialog);
+    expand->setObjectName(QStringLiteral("defineCustomColors"));
+    expand->setAutoDefault(false);
+    expand->setEnabled(!preventFullOpen);
+    layout->insertWidget(1, expand);
+    QObject::connect(expand, &QPushButton::clicked, dialog, [part, expand] {
+        for (QWidget* w : part) w->show();
+        expand->setEnabled(false);
+    });
 }
 
 int clampIndex(int index, size_t count) {
@@ -111,7 +146,7 @@ QFileDialog* CommonDialog::createFileDialog(bool save) const {
 QColorDialog* CommonDialog::createColorDialog() const {
     auto* dialog = new QColorDialog(m_owner);
     dialog->setOption(QColorDialog::DontUseNativeDialog, true);
-    // Qt's colour dialog always shows its colour-definition part, so cdlCCFullOpen is always in effect.
+    if (!(Flags & cdlCCFullOpen)) openCompact(dialog, (Flags & cdlCCPreventFullOpen) != 0);
     if (!DialogTitle.isEmpty()) dialog->setWindowTitle(DialogTitle);
     for (int i = 0; i < 16; ++i)
         QColorDialog::setCustomColor(i, ToQColor(CustomColors[static_cast<size_t>(i)]));

@@ -304,6 +304,39 @@ TEST(CommonDialogReal, ColourDialogStartsAtColourAndReturnsChoiceAndCustomColour
     EXPECT_EQ(cd.CustomColors[5], raster::RGB(75, 0, 0));
 }
 
+// Without the full-open flag only the basic and custom colours show, with a button that opens the
+// colour-definition part (disabled by the prevent flag).
+TEST(CommonDialogReal, ColourDialogOpensCompactWithoutFullOpen) {
+    const struct {
+        int flags;
+        bool compact;
+        bool canExpand;
+    } cases[] = {{0, true, true},
+                 {cdlCCFullOpen, false, false},
+                 {cdlCCPreventFullOpen, true, false},
+                 {cdlCCFullOpen | cdlCCRGBInit, false, false}};
+    for (const auto& c : cases) {
+        CommonDialog cd;
+        cd.Flags = c.flags;
+        std::unique_ptr<QColorDialog> dialog(cd.createColorDialog());
+        QWidget* picker = nullptr;
+        for (QWidget* w : dialog->findChildren<QWidget*>())
+            if (QString::fromLatin1(w->metaObject()->className()).endsWith(QLatin1String("QColorPicker")))
+                picker = w;
+        ASSERT_NE(picker, nullptr);
+        auto* expand = dialog->findChild<QPushButton*>(QStringLiteral("defineCustomColors"));
+        EXPECT_EQ(picker->isHidden(), c.compact) << "flags " << c.flags;
+        ASSERT_EQ(expand != nullptr, c.compact) << "flags " << c.flags;
+        if (!expand) continue;
+        EXPECT_EQ(expand->isEnabled(), c.canExpand) << "flags " << c.flags;
+        if (c.canExpand) {
+            expand->click();
+            EXPECT_FALSE(picker->isHidden());
+            EXPECT_FALSE(expand->isEnabled());
+        }
+    }
+}
+
 TEST(CommonDialogReal, CancelledColourDialogKeepsTheColour) {
     ScopedModalRunner runner([](QDialog& form, QWidget*) {
         standardButton(form, QDialogButtonBox::Cancel)->click();
