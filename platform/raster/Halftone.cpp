@@ -128,7 +128,7 @@ void Weighted(Surface& dst, const RECT& clip, const Surface& src, const AxisTaps
             for (int i = 0; i < n; ++i) {
                 const auto ci = static_cast<std::size_t>(i);
                 const u32* p = in + tx.first[ci];
-                const u32* w = &tx.weights[tx.offset[ci]];
+                const u32* w = tx.weights.data() + tx.offset[ci];
                 u64 s0 = 0, s1 = 0, s2 = 0;
                 for (int k = 0; k < tx.count[ci]; ++k) {
                     s0 += u64{w[k]} * (p[k] & 0xFFu);
