@@ -14,6 +14,7 @@
 #include <QImage>
 #include <QImageReader>
 
+#include "platform/forms/PictureBmp.h"
 #include "platform/forms/PictureFile.h"
 #include "platform/forms/RuntimeError.h"
 
@@ -127,6 +128,8 @@ QImage ReadLargest(QImageReader& reader, const QByteArray& bytes) {
 
 Picture DecodeWithQt(const std::uint8_t* data, std::size_t size) {
     RaiseAllocationLimit();
+    BmpHeader bmp;
+    if (ReadBmpHeader(data, size, &bmp) && bmp.rle()) return Picture(DecodeBmpRle(data, size, bmp));
     if (size > static_cast<std::size_t>(std::numeric_limits<qsizetype>::max())) RaiseInvalid();
     const QByteArray bytes =
         QByteArray::fromRawData(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
@@ -142,56 +145,6 @@ Picture DecodeWithQt(const std::uint8_t* data, std::size_t size) {
     const QImage img = icon ? ReadLargest(reader, bytes) : reader.read();
     if (img.isNull()) RaiseInvalid();
     return Picture(ToSurface(img), icon ? PictureType::Icon : PictureType::Bitmap);
-}
-
-void PutU16(std::uint8_t* p, std::uint32_t v) {
-    p[0] = static_cast<std::uint8_t>(v);
-    p[1] = static_cast<std::uint8_t>(v >> 8);
-}
-
-void PutU32(std::uint8_t* p, std::uint32_t v) {
-    PutU16(p, v & 0xFFFF);
-    PutU16(p + 2, v >> 16);
-}
-
-void WriteBmp(const raster::Surface& image, const ChunkWriter& write) {
-    const std::uint64_t rowBytes = (static_cast<std::uint64_t>(image.width()) * 3 + 3) & ~std::uint64_t{3};
-    const std::uint64_t pixelBytes = rowBytes * static_cast<std::uint64_t>(image.height());
-    // Sizes that do not fit the 32-bit fields are written as 0, which readers take as "compute it".
-    const std::uint64_t fileBytes = 54 + pixelBytes;
-    std::uint8_t header[54] = {};
-    header[0] = 'B';
-    header[1] = 'M';
-    PutU32(header + 2, fileBytes <= 0xFFFFFFFFu ? static_cast<std::uint32_t>(fileBytes) : 0);
-    PutU32(header + 10, 54);
-    PutU32(header + 14, 40);
-    PutU32(header + 18, static_cast<std::uint32_t>(image.width()));
-    PutU32(header + 22, static_cast<std::uint32_t>(image.height()));  // positive: bottom-up
-    PutU16(header + 26, 1);
-    PutU16(header + 28, 24);
-    PutU32(header + 30, 0);  // BI_RGB, uncompressed
-    PutU32(header + 34, pixelBytes <= 0xFFFFFFFFu ? static_cast<std::uint32_t>(pixelBytes) : 0);
-    PutU32(header + 38, 3780);  // 96 dpi
-    PutU32(header + 42, 3780);
-    write(header, sizeof header);
-    // Rows are gathered into blocks of about 1 MiB so that writes stay few on large images.
-    const std::size_t rowsPerBlock =
-        static_cast<std::size_t>(std::max<std::uint64_t>(1, (1u << 20) / rowBytes));
-    std::vector<std::uint8_t> block(static_cast<std::size_t>(rowBytes) * rowsPerBlock, 0);
-    std::size_t filled = 0;
-    for (int y = image.height() - 1; y >= 0; --y) {
-        std::uint8_t* out = block.data() + filled * rowBytes;
-        const std::uint32_t* in = image.row(y);
-        for (int x = 0; x < image.width(); ++x) {
-            out[3 * x] = static_cast<std::uint8_t>(in[x]);            // blue
-            out[3 * x + 1] = static_cast<std::uint8_t>(in[x] >> 8);   // green
-            out[3 * x + 2] = static_cast<std::uint8_t>(in[x] >> 16);  // red
-        }
-        if (++filled == rowsPerBlock || y == 0) {
-            write(block.data(), filled * rowBytes);
-            filled = 0;
-        }
-    }
 }
 
 }  // namespace

@@ -1,0 +1,188 @@
+// The Windows bitmap format for pictures: header checks, the RLE4 / RLE8 decoder and the 24-bit
+// writer.
+#include "platform/forms/PictureBmp.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/forms/RuntimeError.h"
+
+namespace forms {
+namespace {
+
+[[noreturn]] void RaiseInvalid() {
+    throw RuntimeError(kErrInvalidPicture, StandardDescription(kErrInvalidPicture), "LoadPicture");
+}
+
+std::uint32_t GetU16(const std::uint8_t* p) {
+    return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8;
+}
+
+std::uint32_t GetU32(const std::uint8_t* p) {
+    return GetU16(p) | GetU16(p + 2) << 16;
+}
+
+void PutU16(std::uint8_t* p, std::uint32_t v) {
+    p[0] = static_cast<std::uint8_t>(v);
+    p[1] = static_cast<std::uint8_t>(v >> 8);
+}
+
+void PutU32(std::uint8_t* p, std::uint32_t v) {
+    PutU16(p, v & 0xFFFF);
+    PutU16(p + 2, v >> 16);
+}
+
+std::vector<std::uint32_t> ReadPalette(const std::uint8_t* data, std::size_t size, const BmpHeader& h) {
+    const std::uint64_t count = h.colours != 0 ? h.colours : (std::uint64_t{1} << h.bpp);
+    if (count > 256) RaiseInvalid();
+    const std::uint64_t end = h.paletteOffset + count * h.paletteEntrySize;
+    if (end > h.offBits || end > size) RaiseInvalid();
+    std::vector<std::uint32_t> palette;
+    for (std::uint64_t i = 0; i < count; ++i) {
+        const std::uint8_t* e = data + h.paletteOffset + i * h.paletteEntrySize;
+        palette.push_back(0xFF000000u | std::uint32_t{e[2]} << 16 | std::uint32_t{e[1]} << 8 | e[0]);
+    }
+    return palette;
+}
+
+// Writes decoded indices into the surface, clipped to the rows and columns it has.
+class RleTarget {
+  public:
+    RleTarget(raster::Surface& s, std::vector<std::uint32_t> palette)
+        : m_s(s), m_palette(std::move(palette)) {}
+    void put(std::int64_t x, std::int64_t fileRow, unsigned index) {
+        if (x >= m_s.width() || fileRow >= m_s.height()) return;
+        const int y = m_s.height() - 1 - static_cast<int>(fileRow);
+        m_s.at(static_cast<int>(x), y) = index < m_palette.size() ? m_palette[index] : 0xFF000000u;
+    }
+
+  private:
+    raster::Surface& m_s;
+    std::vector<std::uint32_t> m_palette;
+};
+
+}  // namespace
+
+bool ReadBmpHeader(const std::uint8_t* data, std::size_t size, BmpHeader* header) {
+    if (size < 2 || data[0] != 'B' || data[1] != 'M') return false;
+    if (size < 18) RaiseInvalid();
+    BmpHeader h;
+    h.offBits = GetU32(data + 10);
+    const std::uint32_t headerSize = GetU32(data + 14);
+    if (headerSize == 12 && size >= 26) {
+        h.width = GetU16(data + 18);
+        h.height = static_cast<std::int16_t>(GetU16(data + 20));
+        h.bpp = GetU16(data + 24);
+        h.paletteEntrySize = 3;
+    } else if (headerSize >= 40 && size >= 14 + std::uint64_t{headerSize}) {
+        h.width = static_cast<std::int32_t>(GetU32(data + 18));
+        h.height = static_cast<std::int32_t>(GetU32(data + 22));
+        h.bpp = GetU16(data + 28);
+        h.compression = GetU32(data + 30);
+        h.colours = GetU32(data + 46);
+    } else {
+        RaiseInvalid();
+    }
+    h.paletteOffset = 14 + std::uint64_t{headerSize};
+    // Bit-field masks follow a 40-byte header before the palette.
+    if (h.compression == kBiBitfields && headerSize == 40) h.paletteOffset += 12;
+    const std::int64_t rows = h.height < 0 ? -h.height : h.height;
+    if (h.width <= 0 || rows == 0) RaiseInvalid();
+    if (h.width * rows > raster::kMaxSurfacePixels) Raise(kErrOutOfMemory);
+    if (h.offBits >= size) RaiseInvalid();
+    if (h.compression == kBiRle8 && h.bpp != 8) RaiseInvalid();
+    if (h.compression == kBiRle4 && h.bpp != 4) RaiseInvalid();
+    if (h.compression == kBiRgb || h.compression == kBiBitfields) {
+        if (h.bpp != 1 && h.bpp != 4 && h.bpp != 8 && h.bpp != 16 && h.bpp != 24 && h.bpp != 32)
+            RaiseInvalid();
+        const std::uint64_t rowBytes = ((static_cast<std::uint64_t>(h.width) * h.bpp + 31) / 32) * 4;
+        if (h.offBits + rowBytes * static_cast<std::uint64_t>(rows) > size) RaiseInvalid();
+    }
+    *header = h;
+    return true;
+}
+
+raster::Surface DecodeBmpRle(const std::uint8_t* data, std::size_t size, const BmpHeader& h) {
+    if (!h.rle() || h.height <= 0) RaiseInvalid();
+    std::vector<std::uint32_t> palette = ReadPalette(data, size, h);
+    raster::Surface s(static_cast<int>(h.width), static_cast<int>(h.height));
+    s.fill(raster::FromPixel(palette.empty() ? 0xFF000000u : palette[0]));
+    RleTarget out(s, std::move(palette));
+    const bool four = h.compression == kBiRle4;
+    std::size_t i = static_cast<std::size_t>(h.offBits);
+    std::int64_t x = 0, row = 0;
+    while (i + 1 < size && row < h.height) {
+        const unsigned count = data[i];
+        const unsigned value = data[i + 1];
+        i += 2;
+        if (count > 0) {  // an encoded run
+            for (unsigned k = 0; k < count && x < h.width; ++k, ++x)
+                out.put(x, row, four ? ((k & 1) ? value & 0x0F : value >> 4) : value);
+            continue;
+        }
+        if (value == 0) {  // end of line
+            x = 0;
+            ++row;
+        } else if (value == 1) {  // end of bitmap
+            break;
+        } else if (value == 2) {  // delta
+            if (i + 1 >= size) break;
+            x += data[i];
+            row += data[i + 1];
+            i += 2;
+        } else {  // an absolute run of `value` pixels, its bytes padded to an even count
+            const std::size_t bytes = four ? (value + 1) / 2 : value;
+            const std::size_t available = std::min(bytes, size - i);
+            for (unsigned k = 0; k < value; ++k, ++x) {
+                const std::size_t at = four ? k / 2 : k;
+                if (at >= available) break;
+                const unsigned b = data[i + at];
+                out.put(x, row, four ? ((k & 1) ? b & 0x0F : b >> 4) : b);
+            }
+            i += bytes + (bytes & 1);
+        }
+    }
+    return s;
+}
+
+void WriteBmp(const raster::Surface& image, const ChunkWriter& write) {
+    const std::uint64_t rowBytes = (static_cast<std::uint64_t>(image.width()) * 3 + 3) & ~std::uint64_t{3};
+    const std::uint64_t pixelBytes = rowBytes * static_cast<std::uint64_t>(image.height());
+    // Sizes that do not fit the 32-bit fields are written as 0, which readers take as "compute it".
+    const std::uint64_t fileBytes = 54 + pixelBytes;
+    std::uint8_t header[54] = {};
+    header[0] = 'B';
+    header[1] = 'M';
+    PutU32(header + 2, fileBytes <= 0xFFFFFFFFu ? static_cast<std::uint32_t>(fileBytes) : 0);
+    PutU32(header + 10, 54);
+    PutU32(header + 14, 40);
+    PutU32(header + 18, static_cast<std::uint32_t>(image.width()));
+    PutU32(header + 22, static_cast<std::uint32_t>(image.height()));  // positive: bottom-up
+    PutU16(header + 26, 1);
+    PutU16(header + 28, 24);
+    PutU32(header + 30, kBiRgb);
+    PutU32(header + 34, pixelBytes <= 0xFFFFFFFFu ? static_cast<std::uint32_t>(pixelBytes) : 0);
+    PutU32(header + 38, 3780);  // 96 dpi
+    PutU32(header + 42, 3780);
+    write(header, sizeof header);
+    // Rows are gathered into blocks of about 1 MiB so that writes stay few on large images.
+    const std::size_t rowsPerBlock =
+        static_cast<std::size_t>(std::max<std::uint64_t>(1, (1u << 20) / rowBytes));
+    std::vector<std::uint8_t> block(static_cast<std::size_t>(rowBytes) * rowsPerBlock, 0);
+    std::size_t filled = 0;
+    for (int y = image.height() - 1; y >= 0; --y) {
+        std::uint8_t* out = block.data() + filled * rowBytes;
+        const std::uint32_t* in = image.row(y);
+        for (int x = 0; x < image.width(); ++x) {
+            out[3 * x] = static_cast<std::uint8_t>(in[x]);            // blue
+            out[3 * x + 1] = static_cast<std::uint8_t>(in[x] >> 8);   // green
+            out[3 * x + 2] = static_cast<std::uint8_t>(in[x] >> 16);  // red
+        }
+        if (++filled == rowsPerBlock || y == 0) {
+            write(block.data(), filled * rowBytes);
+            filled = 0;
+        }
+    }
+}
+
+}  // namespace forms

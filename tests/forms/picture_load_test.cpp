@@ -1,0 +1,291 @@
+// LoadPicture: every format from fixtures made here (BMP 24/8-bit, RLE8 and RLE4 with absolute
+// runs and deltas, JPEG, GIF with transparency, ICO and CUR over white), detection by content,
+// "无效图片" for what is no picture, the size limit, file errors, and the decoder registry.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QBuffer>
+#include <QImage>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "picture_fixtures.h"
+#include "platform/forms/Picture.h"
+#include "platform/forms/RuntimeError.h"
+
+namespace {
+
+using fixtures::Bytes;
+using fixtures::Rgb;
+
+constexpr Rgb W{255, 255, 255}, R{255, 0, 0}, G{0, 255, 0}, B{0, 0, 255}, K{0, 0, 0};
+const std::vector<Rgb> kPalette = {W, R, G, B};
+
+using Rows = std::vector<std::vector<Rgb>>;
+
+// Compares every pixel and names the first that differs.
+void ExpectPixels(const forms::Picture& pic, const Rows& rows, int tolerance = 0) {
+    ASSERT_FALSE(pic.empty());
+    ASSERT_EQ(pic.Height(), static_cast<int>(rows.size()));
+    ASSERT_EQ(pic.Width(), static_cast<int>(rows.front().size()));
+    for (int y = 0; y < pic.Height(); ++y)
+        for (int x = 0; x < pic.Width(); ++x) {
+            const raster::COLORREF c = raster::FromPixel(pic.surface().at(x, y));
+            const Rgb e = rows[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)];
+            const bool same = std::abs(raster::GetRValue(c) - e.r) <= tolerance &&
+                              std::abs(raster::GetGValue(c) - e.g) <= tolerance &&
+                              std::abs(raster::GetBValue(c) - e.b) <= tolerance;
+            ASSERT_TRUE(same) << "pixel (" << x << ", " << y << ") is RGB(" << raster::GetRValue(c) << ", "
+                              << raster::GetGValue(c) << ", " << raster::GetBValue(c) << "), expected RGB("
+                              << int(e.r) << ", " << int(e.g) << ", " << int(e.b) << ")";
+        }
+}
+
+int ErrorOf(const std::string& path) {
+    try {
+        forms::LoadPicture(path);
+    } catch (const forms::RuntimeError& e) {
+        return e.number();
+    }
+    return 0;
+}
+
+Bytes Jpeg(int w, int h, QColor colour) {
+    QImage img(w, h, QImage::Format_RGB32);
+    img.fill(colour);
+    QByteArray out;
+    QBuffer buffer(&out);
+    buffer.open(QIODevice::WriteOnly);
+    img.save(&buffer, "JPEG", 100);
+    return Bytes(out.begin(), out.end());
+}
+
+struct FormatCase {
+    const char* name;
+    const char* file;  // the name says nothing true about the content on purpose in some cases
+    Bytes bytes;
+    Rows expect;
+    forms::PictureType type;
+};
+
+std::vector<FormatCase> FormatCases() {
+    const Rows three = {{R, R, G, B}, {G, G, G, G}, {B, W, W, R}};
+    std::vector<FormatCase> cases;
+    cases.push_back({"24-bit bottom-up", "a.bmp", fixtures::Bmp24(three), three, forms::PictureType::Bitmap});
+    cases.push_back(
+        {"24-bit top-down", "b.bmp", fixtures::Bmp24(three, true), three, forms::PictureType::Bitmap});
+    cases.push_back({"8-bit palette", "c.bmp",
+                     fixtures::Bmp(4, 3, 8, 0, kPalette, {3, 0, 0, 1, 2, 2, 2, 2, 1, 1, 2, 3}), three,
+                     forms::PictureType::Bitmap});
+    // RLE8: encoded runs, end of line, and an absolute run of four.
+    cases.push_back(
+        {"RLE8 runs", "d.bmp",
+         fixtures::Bmp(4, 3, 8, 1, kPalette, {1, 3, 2, 0, 1, 1, 0, 0, 4, 2, 0, 0, 0, 4, 1, 1, 2, 3, 0, 1}),
+         three, forms::PictureType::Bitmap});
+    // RLE8: an odd absolute run (padded), then a delta right 1 and up a row, a run, end of bitmap.
+    // Pixels the stream skips take palette entry 0.
+    cases.push_back({"RLE8 delta",
+                     "e.bmp",
+                     fixtures::Bmp(5, 2, 8, 1, kPalette, {0, 3, 1, 2, 3, 0, 0, 2, 1, 1, 1, 2, 0, 1}),
+                     {{W, W, W, W, G}, {R, G, B, W, W}},
+                     forms::PictureType::Bitmap});
+    // RLE4: an alternating run of five, end of line, an absolute run of five nibbles (padded).
+    cases.push_back({"RLE4",
+                     "f.bmp",
+                     fixtures::Bmp(5, 2, 4, 2, kPalette, {5, 0x12, 0, 0, 0, 5, 0x12, 0x31, 0x20, 0, 0, 1}),
+                     {{R, G, B, R, G}, {R, G, R, G, R}},
+                     forms::PictureType::Bitmap});
+    cases.push_back({"GIF with a transparent index",
+                     "g.gif",
+                     fixtures::Gif(3, 2, {B, R, G, {0, 0, 0}}, {1, 2, 3, 0, 3, 1}, /*transparent=*/3),
+                     {{R, G, W}, {B, W, R}},
+                     forms::PictureType::Bitmap});
+    // Icons: alpha and the AND mask over white; of two images the larger is the picture.
+    const fixtures::IconImage small{1, 1, {0xFF000000u}, {}};
+    const fixtures::IconImage large{
+        2, 2, {0xFFFF0000u, 0x00000000u, 0xFF0000FFu, 0xFF00FF00u}, {false, true, false, false}};
+    const Rows iconRows = {{R, W}, {B, G}};
+    cases.push_back(
+        {"ICO", "h.ico", fixtures::Ico({small, large}, false), iconRows, forms::PictureType::Icon});
+    cases.push_back({"CUR", "i.cur", fixtures::Ico({large}, true), iconRows, forms::PictureType::Icon});
+    cases.push_back(
+        {"BMP content named .jpg", "j.jpg", fixtures::Bmp24(three), three, forms::PictureType::Bitmap});
+    cases.push_back({"GIF content without extension",
+                     "k",
+                     fixtures::Gif(1, 1, kPalette, {2}),
+                     {{G}},
+                     forms::PictureType::Bitmap});
+    return cases;
+}
+
+TEST(LoadPicture, EveryFormatByContent) {
+    fixtures::Scratch dir;
+    for (const FormatCase& c : FormatCases()) {
+        SCOPED_TRACE(c.name);
+        forms::Picture pic;
+        try {
+            pic = forms::LoadPicture(dir.write(c.file, c.bytes));
+        } catch (const forms::RuntimeError& e) {
+            ADD_FAILURE() << "error " << e.number() << " " << e.description();
+            continue;
+        }
+        ExpectPixels(pic, c.expect);
+        EXPECT_EQ(pic.type(), c.type);
+    }
+}
+
+TEST(LoadPicture, MalformedRleStreamsHaveOneDefinedResult) {
+    fixtures::Scratch dir;
+    const struct {
+        const char* name;
+        int bpp;
+        std::vector<Rgb> palette;
+        Bytes stream;
+        Rows expect;
+    } cases[] = {
+        {"no end of bitmap", 8, kPalette, {2, 1}, {{W, W}, {R, R}}},
+        {"run longer than the row does not wrap", 8, kPalette, {9, 1, 0, 1}, {{W, W}, {R, R}}},
+        {"index beyond the palette is black", 8, {W, R}, {2, 5, 0, 1}, {{W, W}, {K, K}}},
+        {"absolute run cut by the end of data", 8, kPalette, {0, 4, 3}, {{W, W}, {B, W}}},
+        {"delta beyond the bitmap", 8, kPalette, {1, 2, 0, 2, 200, 200, 1, 3}, {{W, W}, {G, W}}},
+        {"RLE4 absolute run cut short", 4, kPalette, {0, 4, 0x32}, {{W, W}, {B, G}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Bytes file = fixtures::Bmp(2, 2, c.bpp, c.bpp == 8 ? 1 : 2, c.palette, c.stream);
+        ExpectPixels(forms::LoadPicture(dir.write("rle.bmp", file)), c.expect);
+    }
+    // Top-down rows are not allowed with RLE.
+    EXPECT_EQ(ErrorOf(dir.write("td.bmp", fixtures::Bmp(2, -2, 8, 1, kPalette, {2, 1, 0, 1}))), 481);
+    // Run-length compression with the wrong depth.
+    EXPECT_EQ(ErrorOf(dir.write("depth.bmp", fixtures::Bmp(2, 2, 4, 1, kPalette, {2, 1, 0, 1}))), 481);
+}
+
+TEST(LoadPicture, JpegAlsoUnderABmpName) {
+    fixtures::Scratch dir;
+    const Rows orange(8, std::vector<Rgb>(16, Rgb{200, 100, 50}));
+    for (const char* name : {"photo.jpg", "photo.bmp"}) {
+        SCOPED_TRACE(name);
+        ExpectPixels(forms::LoadPicture(dir.write(name, Jpeg(16, 8, QColor(200, 100, 50)))), orange, 3);
+    }
+}
+
+TEST(LoadPicture, HalfTransparentIconPixelIsBlendedWithWhite) {
+    fixtures::Scratch dir;
+    const fixtures::IconImage half{1, 1, {0x80FF0000u}, {}};
+    const forms::Picture pic = forms::LoadPicture(dir.write("half.ico", fixtures::Ico({half}, false)));
+    ExpectPixels(pic, {{Rgb{255, 127, 127}}}, 2);
+}
+
+TEST(LoadPicture, EmptyPathGivesAnEmptyPicture) {
+    const forms::Picture pic = forms::LoadPicture("");
+    EXPECT_TRUE(pic.empty());
+    EXPECT_EQ(pic.Width(), 0);
+    EXPECT_EQ(pic.type(), forms::PictureType::None);
+}
+
+TEST(LoadPicture, WhatIsNoPictureIsInvalidPicture) {
+    fixtures::Scratch dir;
+    Bytes png;
+    {
+        QImage img(2, 2, QImage::Format_RGB32);
+        img.fill(Qt::red);
+        QByteArray out;
+        QBuffer buffer(&out);
+        buffer.open(QIODevice::WriteOnly);
+        img.save(&buffer, "PNG");
+        png.assign(out.begin(), out.end());
+    }
+    Bytes truncated = fixtures::Bmp24(Rows(20, std::vector<Rgb>(20, R)));
+    truncated.resize(80);
+    const struct {
+        const char* name;
+        Bytes bytes;
+    } cases[] = {
+        {"text.bmp", Bytes{'h', 'e', 'l', 'l', 'o', '\n'}},
+        {"empty.bmp", Bytes{}},
+        {"truncated.bmp", truncated},
+        {"just-BM.bmp", Bytes{'B', 'M'}},
+        {"png.bmp", png},  // a format Qt reads but the runtime does not
+        {"xpm.bmp", Bytes{'/', '*', ' ', 'X', 'P', 'M', ' ', '*', '/', '\n'}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            forms::LoadPicture(dir.write(c.name, c.bytes));
+            ADD_FAILURE() << "loaded";
+        } catch (const forms::RuntimeError& e) {
+            EXPECT_EQ(e.number(), 481);
+            EXPECT_EQ(e.description(), "无效图片");
+        }
+    }
+}
+
+TEST(LoadPicture, SizesAboveTheLimitAreRefusedBeforeAllocating) {
+    fixtures::Scratch dir;
+    // A header that claims 40000 x 40000 pixels (1.6e9, above 2^30) over a few bytes of data.
+    Bytes huge = fixtures::Bmp(40000, 40000, 24, 0, {}, Bytes(64, 0));
+    EXPECT_EQ(ErrorOf(dir.write("huge.bmp", huge)), forms::kErrOutOfMemory);
+}
+
+TEST(LoadPicture, PicturesAboveQtsDefaultAllocationLimitLoad) {
+    // 6000 x 6000 decodes to 144 MB of 32-bit pixels, more than Qt's default 128 MiB cap.
+    fixtures::Scratch dir;
+    const forms::Picture pic = forms::LoadPicture(dir.write("big.jpg", Jpeg(6000, 6000, QColor(10, 20, 30))));
+    ASSERT_EQ(pic.Width(), 6000);
+    ASSERT_EQ(pic.Height(), 6000);
+    const raster::COLORREF c = raster::FromPixel(pic.surface().at(5999, 5999));
+    EXPECT_NEAR(raster::GetBValue(c), 30, 3);
+}
+
+TEST(LoadPicture, FileErrorsHaveTheirOwnNumbers) {
+    fixtures::Scratch dir;
+    const std::string file = dir.write("plain.txt", std::string("x"));
+    ASSERT_EQ(::mkfifo(dir.path("pipe").c_str(), 0600), 0);
+    const struct {
+        const char* name;
+        std::string path;
+        int number;
+    } cases[] = {
+        {"missing file", dir.path("nothing.bmp"), forms::kErrFileNotFound},
+        {"missing folder", dir.path("no/such/folder/a.bmp"), forms::kErrPathNotFound},
+        {"parent is a file", file + "/a.bmp", forms::kErrPathNotFound},
+        {"a folder", dir.path(""), forms::kErrPathFileAccess},
+        {"a pipe (must not hang)", dir.path("pipe"), forms::kErrPathFileAccess},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ErrorOf(c.path), c.number) << c.name;
+    }
+    if (::geteuid() != 0) {
+        const std::string locked = dir.write("locked.bmp", fixtures::Bmp24({{R}}));
+        ::chmod(locked.c_str(), 0);
+        EXPECT_EQ(ErrorOf(locked), forms::kErrPermissionDenied);
+    }
+}
+
+TEST(LoadPicture, RegisteredDecodersComeFirst) {
+    fixtures::Scratch dir;
+    const std::string path = dir.write("probe.wmf", std::string("PRB1 rest"));
+    EXPECT_EQ(ErrorOf(path), 481);
+    forms::RegisterPictureLoader(
+        "probe",
+        [](const std::uint8_t* d, std::size_t n) { return n >= 4 && std::memcmp(d, "PRB1", 4) == 0; },
+        [](const std::uint8_t*, std::size_t n) {
+            return forms::Picture(raster::Surface(static_cast<int>(n), 1, raster::RGB(0, 0, 255)),
+                                  forms::PictureType::Metafile);
+        });
+    const forms::Picture pic = forms::LoadPicture(path);
+    EXPECT_EQ(pic.Width(), 9);
+    EXPECT_EQ(pic.type(), forms::PictureType::Metafile);
+    EXPECT_EQ(forms::LoadPicture(dir.write("still.bmp", fixtures::Bmp24({{G}}))).type(),
+              forms::PictureType::Bitmap);
+    forms::UnregisterPictureLoader("probe");
+    EXPECT_EQ(ErrorOf(path), 481);
+}
+
+}  // namespace
