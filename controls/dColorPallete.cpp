@@ -48,6 +48,8 @@ dColorPallete::dColorPallete(QWidget* parent) : QWidget(parent), m_surfaceDc(&m_
     m_face = MakePaletteFace(width, kHeight);
     m_surface = m_face;
     setAttribute(Qt::WA_OpaquePaintEvent);
+    // Like every user control of the runtime it takes the focus when clicked (or tabbed to).
+    setFocusPolicy(Qt::StrongFocus);
 }
 
 // ---- Properties ----

@@ -15,7 +15,8 @@
 //
 // Pointer: a press on a swatch with the left button makes its colour Color1, with any other
 // button Color2, after raising ItemClick. A double-click (Qt delivers it in place of the second
-// press) opens the colour dialog on the swatch of the last press. Colours are the program's
+// press) opens the colour dialog on the swatch of the last press. Like any user control it takes
+// the input focus when clicked or tabbed to; keys do nothing in it. Colours are the program's
 // 0x00BBGGRR values in a signed 32-bit integer; a value with the top bit set names a system colour.
 #pragma once
 #include <array>

@@ -293,12 +293,14 @@ TEST_F(ControlsFlatButton, EventsInTheirOrder) {
              controls_test::Release(b, Qt::LeftButton, {300, 10});
          },
          Steps{"MouseDown 1", "MouseUp 1"}},
-        {"left press, right release",
+        {"chord ending on the right button",
          [](dFlatButton& b) {
              controls_test::Press(b, Qt::LeftButton, {30, 10});
+             controls_test::SendMouse(b, QEvent::MouseButtonPress, Qt::RightButton, {30, 10});
              controls_test::Release(b, Qt::RightButton, {30, 10});
+             controls_test::Release(b, Qt::LeftButton, {30, 10});
          },
-         Steps{"MouseDown 1", "MouseUp 2", "Click"}},
+         Steps{"MouseDown 1", "MouseDown 2", "MouseUp 2", "MouseUp 1"}},
         {"Enter and Space",
          [](dFlatButton& b) {
              b.setFocus();
@@ -313,6 +315,11 @@ TEST_F(ControlsFlatButton, EventsInTheirOrder) {
         c.input(btn);
         EXPECT_EQ(log, c.events);
     }
+}
+
+TEST_F(ControlsFlatButton, DoubleClickThroughTheWindowRaisesNoSecondPress) {
+    QTest::mouseDClick(btn.windowHandle(), Qt::LeftButton, Qt::NoModifier, QPoint(30, 10));
+    EXPECT_EQ(log, (std::vector<std::string>{"MouseDown 1", "MouseUp 1", "Click", "DblClick", "MouseUp 1"}));
 }
 
 TEST_F(ControlsFlatButton, PressedLookIsDrawnBeforeMouseDown) {

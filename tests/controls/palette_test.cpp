@@ -117,7 +117,7 @@ TEST_F(ControlsPalette, PressesPickForegroundOrBackground) {
         {"left on the last entry", Qt::LeftButton, {255, 31}, 27, true},
         {"31.6 rounds into column 0", Qt::LeftButton, {31.6, 5}, 0, true},
         {"47.5 rounds to 48, column 1", Qt::LeftButton, {47.5, 5}, 2, true},
-        {"46.5 rounds to 46, column 0", Qt::RightButton, {46.5, 17}, 1, false},
+        {"46.5 stays in column 0", Qt::RightButton, {46.5, 17}, 1, false},
         {"current-colour tiles", Qt::LeftButton, {20, 10}, -1, false},
         {"31.4 stays in the tile area", Qt::LeftButton, {31.4, 5}, -1, false},
         {"31.5 rounds to 32, below the grid", Qt::LeftButton, {100, 31.5}, -1, false},
