@@ -84,6 +84,18 @@ void openCompact(QColorDialog* dialog, bool preventFullOpen) {
     });
 }
 
+// The 1-based entry selected in `dialog`. With the filter details hidden Qt reports the selected filter
+// as its shown description, so it is looked up among both the full filters and the descriptions.
+int selectedFilterIndex(const QFileDialog& dialog) {
+    const QString selected = dialog.selectedNameFilter();
+    const QStringList filters = dialog.nameFilters();
+    for (qsizetype i = 0; i < filters.size(); ++i) {
+        const QString shown = filters[i].left(filters[i].lastIndexOf(QStringLiteral(" ("))).simplified();
+        if (filters[i] == selected || shown == selected.simplified()) return static_cast<int>(i) + 1;
+    }
+    return 0;  // no entry recognised: FilterIndex stays as it was
+}
+
 int clampIndex(int index, size_t count) {
     if (count == 0) return 1;
     return index < 1 || index > static_cast<int>(count) ? 1 : index;
@@ -171,8 +183,7 @@ bool CommonDialog::showFile(bool save) {
             ShowModal(*dialog, m_owner) == QDialog::Accepted && !dialog->selectedFiles().isEmpty();
         if (answer.accepted) {
             answer.path = dialog->selectedFiles().front();
-            answer.filterIndex =
-                static_cast<int>(dialog->nameFilters().indexOf(dialog->selectedNameFilter())) + 1;
+            answer.filterIndex = selectedFilterIndex(*dialog);
         }
     }
     if (answer.accepted) {

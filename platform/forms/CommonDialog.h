@@ -26,7 +26,7 @@ enum FileDialogFlag : int {
     cdlOFNOverwritePrompt = 0x2,  // the save dialog asks before replacing an existing file
     cdlOFNHideReadOnly = 0x4,
     cdlOFNPathMustExist = 0x800,
-    cdlOFNFileMustExist = 0x1000,  // the open dialog accepts only existing files
+    cdlOFNFileMustExist = 0x1000,  // (the open dialog always accepts only existing files)
 };
 // Colour dialog flags.
 enum ColorDialogFlag : int {
@@ -105,7 +105,8 @@ class CommonDialog {
     // Show the open / save / colour dialog modally over the owner. On confirmation they fill the
     // output properties and return true. On cancel (or the close box) the properties stay unchanged
     // and they return false, or throw RuntimeError kErrCancel when CancelError is set.
-    // No default extension is ever added to a typed name.
+    // No default extension is ever added to a typed name. The open dialog accepts only a file that
+    // exists; the save dialog asks before replacing a file only with cdlOFNOverwritePrompt.
     bool ShowOpen();
     bool ShowSave();
     bool ShowColor();

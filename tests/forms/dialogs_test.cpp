@@ -238,6 +238,31 @@ TEST(CommonDialogReal, FileDialogShowsDescriptionsAndMatchesCaseless) {
     EXPECT_EQ(cd.FilterIndex, 1);
 }
 
+TEST(CommonDialogReal, FileDialogOptionsFollowTheFlags) {
+    const struct {
+        bool save;
+        int flags;
+        QFileDialog::FileMode mode;
+        bool confirmOverwrite;
+    } cases[] = {{false, 0, QFileDialog::ExistingFile, false},
+                 {true, 0, QFileDialog::AnyFile, false},
+                 {true, cdlOFNOverwritePrompt, QFileDialog::AnyFile, true}};
+    for (const auto& c : cases) {
+        CommonDialog cd;
+        cd.Flags = c.flags;
+        cd.Filter = kPictureFilter;
+        cd.FilterIndex = 9;  // out of range: the first entry
+        std::unique_ptr<QFileDialog> fd(cd.createFileDialog(c.save));
+        EXPECT_EQ(fd->fileMode(), c.mode);
+        EXPECT_EQ(!fd->testOption(QFileDialog::DontConfirmOverwrite), c.confirmOverwrite);
+        EXPECT_TRUE(fd->testOption(QFileDialog::DontUseNativeDialog));
+        EXPECT_TRUE(fd->defaultSuffix().isEmpty());
+        auto* combo = fd->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+        ASSERT_NE(combo, nullptr);
+        EXPECT_EQ(combo->currentIndex(), 0);
+    }
+}
+
 TEST(CommonDialogReal, CancelledFileDialogRaisesWhenAsked) {
     ScopedModalRunner runner([](QDialog& form, QWidget*) {
         form.reject();
@@ -262,11 +287,16 @@ TEST(CommonDialogReal, SaveDialogInANestedLoop) {
     cd.FilterIndex = 2;
     cd.InitDir = dir.path();
     bool seenModal = false;
+    int openedWith = -1;
     QTimer::singleShot(0, [&] {
         auto* fd = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
         if (!fd) return;
         seenModal = true;
         typeFileName(*fd, QStringLiteral("drawing"));
+        if (auto* combo = fd->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"))) {
+            openedWith = combo->currentIndex();
+            combo->setCurrentIndex(2);  // the user picks the JPEG entry
+        }
         standardButton(*fd, QDialogButtonBox::Save)->click();
     });
     QTimer safety;  // never leave a dialog hanging if the driving step did not find it
@@ -277,7 +307,8 @@ TEST(CommonDialogReal, SaveDialogInANestedLoop) {
     ASSERT_TRUE(cd.ShowSave());
     EXPECT_TRUE(seenModal);
     EXPECT_EQ(cd.FileName, dir.filePath("drawing"));
-    EXPECT_EQ(cd.FilterIndex, 2);
+    EXPECT_EQ(openedWith, 1) << "the dialog opens at FilterIndex";
+    EXPECT_EQ(cd.FilterIndex, 3) << "FilterIndex reports the entry chosen";
 }
 
 TEST(CommonDialogReal, ColourDialogStartsAtColourAndReturnsChoiceAndCustomColours) {
