@@ -383,13 +383,15 @@ TEST(CommonDialogReal, CancelledColourDialogKeepsTheColour) {
 
 TEST(InputBoxTest, OkGivesTheTextCancelGivesEmpty) {
     for (auto which : {QDialogButtonBox::Ok, QDialogButtonBox::Cancel}) {
-        QString prompt, title, shownDefault;
+        QString prompt, title, shownDefault, selected;
         ScopedModalRunner runner([&](QDialog& form, QWidget*) {
             auto* box = qobject_cast<QInputDialog*>(&form);
             if (!box) return 0;
             prompt = box->labelText();
             title = box->windowTitle();
             shownDefault = box->textValue();
+            box->show();
+            if (auto* edit = box->findChild<QLineEdit*>()) selected = edit->selectedText();
             box->setTextValue(QStringLiteral(" 2 5 "));
             standardButton(*box, which)->click();
             return box->result();
@@ -399,6 +401,7 @@ TEST(InputBoxTest, OkGivesTheTextCancelGivesEmpty) {
         EXPECT_EQ(prompt, QStringLiteral("输入噪点值"));
         EXPECT_EQ(title, QStringLiteral("噪点"));
         EXPECT_EQ(shownDefault, QStringLiteral("16"));
+        EXPECT_EQ(selected, QStringLiteral("16")) << "the default is selected, so typing replaces it";
         EXPECT_EQ(answer, which == QDialogButtonBox::Ok ? QStringLiteral(" 2 5 ") : QString());
     }
 }
