@@ -1,0 +1,204 @@
+// SavePicture: an uncompressed 24-bit BMP whatever the name, row padding at widths 1 to 33, the
+// name kept as given, atomic replacement (a failed save leaves the old file and no temporary),
+// and the error numbers of a missing folder, a folder that may not be written, a full disk.
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <functional>
+#include <set>
+#include <string>
+
+#include "picture_fixtures.h"
+#include "platform/forms/Picture.h"
+#include "platform/forms/RuntimeError.h"
+
+namespace {
+
+using fixtures::Bytes;
+
+raster::Surface Pattern(int w, int h, unsigned seed) {
+    raster::Surface s(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const unsigned v = (x * 73u + y * 151u + seed * 977u) * 2654435761u;
+            s.at(x, y) = 0xFF000000u | (v >> 8 & 0xFFFFFFu);
+        }
+    return s;
+}
+
+int ErrorOf(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const forms::RuntimeError& e) {
+        return e.number();
+    }
+    return 0;
+}
+
+std::set<std::string> Entries(const std::string& folder) {
+    std::set<std::string> names;
+    if (DIR* d = ::opendir(folder.c_str())) {
+        while (dirent* e = ::readdir(d))
+            if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") names.insert(e->d_name);
+        ::closedir(d);
+    }
+    return names;
+}
+
+std::uint32_t U32At(const Bytes& b, std::size_t at) {
+    return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | std::uint32_t{b[at + 3]} << 24;
+}
+
+TEST(SavePicture, RoundTripsEveryRowPadding) {
+    fixtures::Scratch dir;
+    for (int w = 1; w <= 33; ++w) {
+        SCOPED_TRACE("width " + std::to_string(w));
+        const raster::Surface image = Pattern(w, 3, static_cast<unsigned>(w));
+        const std::string path = dir.path(std::to_string(w) + "-wide.bmp");
+        forms::SavePicture(image, path);
+        const Bytes file = fixtures::ReadAll(path);
+        const std::size_t rowBytes = (static_cast<std::size_t>(w) * 3 + 3) / 4 * 4;
+        ASSERT_EQ(file.size(), 54 + rowBytes * 3);
+        EXPECT_EQ(file[0], 'B');
+        EXPECT_EQ(file[1], 'M');
+        EXPECT_EQ(U32At(file, 2), file.size());
+        EXPECT_EQ(U32At(file, 22), 3u) << "positive height: bottom-up rows";
+        EXPECT_EQ(file[28], 24) << "24 bits a pixel";
+        EXPECT_EQ(U32At(file, 30), 0u) << "uncompressed";
+        // The first stored row is the bottom one; its first pixel in B, G, R order.
+        const std::uint32_t p = image.at(0, 2);
+        EXPECT_EQ(file[54], p & 0xFF);
+        EXPECT_EQ(file[56], (p >> 16) & 0xFF);
+        const forms::Picture back = forms::LoadPicture(path);
+        ASSERT_TRUE(back.surface() == image) << "pixels differ after loading the saved file";
+    }
+}
+
+TEST(SavePicture, AlwaysBmpUnderExactlyTheNameGiven) {
+    fixtures::Scratch dir;
+    for (const char* name : {"photo.jpg", "noextension", "picture.BMP", "图片.gif"}) {
+        SCOPED_TRACE(name);
+        forms::SavePicture(Pattern(4, 4, 1), dir.path(name));
+        const Bytes file = fixtures::ReadAll(dir.path(name));
+        ASSERT_GE(file.size(), 2u);
+        EXPECT_EQ(file[0], 'B');
+        EXPECT_EQ(file[1], 'M');
+    }
+    EXPECT_EQ(Entries(dir.dir.path().toStdString()),
+              (std::set<std::string>{"photo.jpg", "noextension", "picture.BMP", "图片.gif"}));
+}
+
+TEST(SavePicture, ReplacesAnOldFileKeepingItsModeAndFollowsLinks) {
+    fixtures::Scratch dir;
+    const std::string old = dir.write("old.bmp", std::string("old content"));
+    ::chmod(old.c_str(), 0640);
+    ASSERT_EQ(::symlink(old.c_str(), dir.path("link.bmp").c_str()), 0);
+    forms::SavePicture(Pattern(2, 2, 3), dir.path("link.bmp"));
+    struct stat st {};
+    ASSERT_EQ(::lstat(dir.path("link.bmp").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link stays a link";
+    ASSERT_EQ(::stat(old.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_TRUE(forms::LoadPicture(old).surface() == Pattern(2, 2, 3));
+}
+
+TEST(SavePicture, MissingOrBadFoldersAndEmptyImages) {
+    fixtures::Scratch dir;
+    const std::string file = dir.write("plain.txt", std::string("x"));
+    const raster::Surface image = Pattern(3, 3, 2);
+    const struct {
+        const char* name;
+        std::string path;
+        int number;
+    } cases[] = {
+        {"missing folder", dir.path("no/such/a.bmp"), forms::kErrPathNotFound},
+        {"parent is a file", file + "/a.bmp", forms::kErrPathNotFound},
+        {"a folder", dir.dir.path().toStdString(), forms::kErrPathFileAccess},
+        {"empty name", "", forms::kErrPathFileAccess},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ErrorOf([&] { forms::SavePicture(image, c.path); }), c.number) << c.name;
+    }
+    EXPECT_EQ(ErrorOf([&] { forms::SavePicture(raster::Surface(), dir.path("e.bmp")); }), 481);
+    EXPECT_EQ(fixtures::ReadAll(file), Bytes{'x'});
+    EXPECT_EQ(Entries(dir.dir.path().toStdString()), std::set<std::string>{"plain.txt"});
+}
+
+// Sets or clears the immutable attribute, which keeps even root from creating files in a folder.
+bool SetImmutable(const std::string& folder, bool on) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0) return false;
+    int flags = 0;
+    bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (ok) {
+        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+        ok = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    ::close(fd);
+    return ok;
+}
+
+TEST(SavePicture, FolderThatMayNotBeWrittenKeepsTheOldFile) {
+    fixtures::Scratch dir;
+    const std::string folder = dir.path("locked");
+    ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+    const std::string old = folder + "/keep.bmp";
+    { std::ofstream(old) << "old picture"; }
+    bool locked = false;
+    if (::geteuid() == 0) {
+        locked = SetImmutable(folder, true);
+    } else {
+        locked = ::chmod(folder.c_str(), 0555) == 0;
+    }
+    if (!locked) GTEST_SKIP() << "cannot make a folder unwritable here";
+    const int number = ErrorOf([&] { forms::SavePicture(Pattern(5, 5, 4), old); });
+    if (::geteuid() == 0) {
+        SetImmutable(folder, false);
+    } else {
+        ::chmod(folder.c_str(), 0755);
+    }
+    EXPECT_EQ(number, forms::kErrPermissionDenied);
+    EXPECT_EQ(fixtures::ReadAll(old), (Bytes{'o', 'l', 'd', ' ', 'p', 'i', 'c', 't', 'u', 'r', 'e'}));
+    EXPECT_EQ(Entries(folder), std::set<std::string>{"keep.bmp"});
+}
+
+TEST(SavePicture, WriteFailingMidwayKeepsTheOldFileAndLeavesNoTemporary) {
+    // A file-size limit makes the write of the new content fail part way, as a full disk would.
+    fixtures::Scratch dir;
+    const std::string old = dir.write("old.bmp", std::string("old picture"));
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const int number = ErrorOf([&] { forms::SavePicture(Pattern(200, 200, 5), old); });
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_EQ(number, forms::kErrDiskFull);
+    EXPECT_EQ(fixtures::ReadAll(old), (Bytes{'o', 'l', 'd', ' ', 'p', 'i', 'c', 't', 'u', 'r', 'e'}));
+    EXPECT_EQ(Entries(dir.dir.path().toStdString()), std::set<std::string>{"old.bmp"});
+}
+
+TEST(SavePicture, FullDeviceReportsDiskFullAndStaysADevice) {
+    // Our own node of the "full" device (character 1, 7): every write fails with ENOSPC.
+    fixtures::Scratch dir;
+    const std::string node = dir.path("full");
+    if (::mknod(node.c_str(), S_IFCHR | 0666, makedev(1, 7)) != 0) GTEST_SKIP() << "mknod not permitted";
+    EXPECT_EQ(ErrorOf([&] { forms::SavePicture(Pattern(8, 8, 6), node); }), forms::kErrDiskFull);
+    struct stat st {};
+    ASSERT_EQ(::lstat(node.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISCHR(st.st_mode)) << "the device node was not replaced by a file";
+    EXPECT_EQ(Entries(dir.dir.path().toStdString()), std::set<std::string>{"full"});
+}
+
+}  // namespace
