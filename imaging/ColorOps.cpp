@@ -101,14 +101,18 @@ void InvertImage(raster::Surface& surface) {
 void GrayImage(raster::Surface& surface) {
     // (r + g + b) div 3 for sums up to 765 equals (sum * 21846) >> 16.
 #if defined(__SSE2__)
+    const __m128i redBlue = _mm_set1_epi32(0x00FF00FF);
     const __m128i lowByte = _mm_set1_epi32(0xFF);
-    const __m128i third = _mm_set1_epi32(21846);  // low 16-bit lanes only; high lanes multiply 0
+    const __m128i ones = _mm_set1_epi32(0x00010001);
+    const __m128i third = _mm_set1_epi32(21846);  // low 16-bit lanes; the high lanes multiply 0
+    const __m128i twice = _mm_set1_epi32(0x0101);
     const __m128i opaque = _mm_set1_epi32(static_cast<int>(kOpaque));
     auto vec = [=](__m128i v) {
-        __m128i sum = _mm_add_epi32(_mm_and_si128(v, lowByte), _mm_and_si128(_mm_srli_epi32(v, 8), lowByte));
-        sum = _mm_add_epi32(sum, _mm_and_si128(_mm_srli_epi32(v, 16), lowByte));
+        // Each 32-bit lane: (blue + red) from its two 16-bit halves, plus green.
+        const __m128i sum = _mm_add_epi32(_mm_madd_epi16(_mm_and_si128(v, redBlue), ones),
+                                          _mm_and_si128(_mm_srli_epi32(v, 8), lowByte));
         const __m128i m = _mm_mulhi_epu16(sum, third);
-        const __m128i mm = _mm_or_si128(m, _mm_slli_epi32(m, 8));
+        const __m128i mm = _mm_mullo_epi16(m, twice);  // m in blue and green
         return _mm_or_si128(_mm_or_si128(mm, _mm_slli_epi32(m, 16)), opaque);
     };
 #else

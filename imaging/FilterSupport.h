@@ -5,15 +5,21 @@
 #include <cmath>
 #include <cstdint>
 
+#include "imaging/Bitmap.h"
 #include "platform/raster/Surface.h"
 
 namespace Bitmap::detail {
 
 constexpr std::uint32_t kOpaque = 0xFF000000u;
 
-// Real to integer: nearest, halves to the even neighbour (default rounding mode).
+// Real to integer: nearest, halves to the even neighbour; the same value as std::nearbyint in the
+// default rounding mode, without the library call on the common path: below 2^51 in magnitude,
+// adding and removing 1.5 * 2^52 leaves no fraction bits, so the hardware's round-to-nearest-even
+// does the rounding.
 inline double RoundHalfEven(double v) {
-    return std::nearbyint(v);
+    constexpr double kMagic = 6755399441055744.0;  // 1.5 * 2^52
+    if (std::fabs(v) < 2251799813685248.0) return (v + kMagic) - kMagic;
+    return std::nearbyint(v);  // large, infinite or NaN
 }
 
 // True when a rounded result is a 16-bit signed value (false for NaN).
@@ -73,6 +79,14 @@ StopPoint FirstInColumnOrder(const raster::Surface& s, const Range& r, Bad bad) 
     }
     return stop;
 }
+
+// Frees the module grid when a filter that read it ends, normally or by an exception.
+struct GridGuard {
+    GridGuard() = default;
+    GridGuard(const GridGuard&) = delete;
+    GridGuard& operator=(const GridGuard&) = delete;
+    ~GridGuard() { ReleaseGrid(); }
+};
 
 // Throws forms::RuntimeError(6) with the runtime's overflow description.
 [[noreturn]] void RaiseOverflow();

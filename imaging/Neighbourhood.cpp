@@ -1,8 +1,8 @@
 // The neighbourhood filters of module Bitmap: mirror, 3x3 blur, upper-left sharpen and the
 // one-pixel displacement called pixelate. Mirror, blur and sharpen run in place in cache order with
 // at most a few rows of copies, arranged so that every value still comes from the picture before the
-// first write; pixelate's result depends on the order of its writes, so it keeps the column order
-// and reads from the pixel grid.
+// first write. Pixelate's result depends on the order of its writes; it runs in row order too but
+// keeps, for every target, the rank of its writer so that the column-order winner stays.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -19,14 +19,6 @@ namespace Bitmap {
 namespace {
 
 using detail::kOpaque;
-
-// Frees the module grid when a filter that read it ends, normally or by an exception.
-struct GridGuard {
-    GridGuard() = default;
-    GridGuard(const GridGuard&) = delete;
-    GridGuard& operator=(const GridGuard&) = delete;
-    ~GridGuard() { ReleaseGrid(); }
-};
 
 // Column x of each row gets the colour of column W-1-x for x < W/2 (the middle column of an odd
 // width maps onto itself). Sources lie left of every destination still to be read, so in place is
@@ -129,6 +121,68 @@ struct SharpenTable {
     }
 };
 
+#if defined(__SSE2__)
+// Sharpen of four pixels in single precision: round(a * (P - Q) + P) per channel (nearest even, the
+// default mode of the conversion), saturated to 0..255. Not exact for every amount: it is used only
+// when FourMatchTable() showed that it gives the table's value for every pair (P, Q).
+__m128i SharpenFour(__m128i p, __m128i q, __m128 a) {
+    const __m128i zero = _mm_setzero_si128();
+    auto half = [&](__m128i p16, __m128i q16) {  // two pixels: eight channels as 16-bit lanes
+        const __m128i d16 = _mm_sub_epi16(p16, q16);
+        const __m128i sign = _mm_srai_epi16(d16, 15);
+        auto four = [&](__m128i pp, __m128i dd) {
+            const __m128 f = _mm_add_ps(_mm_mul_ps(_mm_cvtepi32_ps(dd), a), _mm_cvtepi32_ps(pp));
+            return _mm_cvtps_epi32(f);
+        };
+        const __m128i lo = four(_mm_unpacklo_epi16(p16, zero), _mm_unpacklo_epi16(d16, sign));
+        const __m128i hi = four(_mm_unpackhi_epi16(p16, zero), _mm_unpackhi_epi16(d16, sign));
+        return _mm_packs_epi32(lo, hi);
+    };
+    const __m128i lo = half(_mm_unpacklo_epi8(p, zero), _mm_unpacklo_epi8(q, zero));
+    const __m128i hi = half(_mm_unpackhi_epi8(p, zero), _mm_unpackhi_epi8(q, zero));
+    return _mm_or_si128(_mm_packus_epi16(lo, hi), _mm_set1_epi32(static_cast<int>(kOpaque)));
+}
+
+// True when SharpenFour gives the table's value for every pair (P, Q) that does not overflow.
+bool FourMatchTable(const SharpenTable& table, __m128 a) {
+    alignas(16) std::uint32_t out[4];
+    for (std::uint32_t p = 0; p < 256; ++p) {
+        const __m128i pv = _mm_set1_epi32(static_cast<int>(p * 0x010101u));
+        for (std::uint32_t q = 0; q < 256; q += 4) {
+            const __m128i qv =
+                _mm_setr_epi32(static_cast<int>(q * 0x010101u), static_cast<int>((q + 1) * 0x010101u),
+                               static_cast<int>((q + 2) * 0x010101u), static_cast<int>((q + 3) * 0x010101u));
+            _mm_store_si128(reinterpret_cast<__m128i*>(out), SharpenFour(pv, qv, a));
+            for (std::uint32_t k = 0; k < 4; ++k) {
+                const std::size_t i = p * 256 + q + k;
+                if (!table.overflows[i] && (out[k] & 0xFFu) != table.value[i]) return false;
+            }
+        }
+    }
+    return true;
+}
+#endif
+
+// Sharpens columns [1, end) of one row from the row above (unchanged so far).
+void SharpenRow(std::uint32_t* row, const std::uint32_t* above, int end, const SharpenTable& table,
+                bool useFour, float amount) {
+    int x = 1;
+#if defined(__SSE2__)
+    if (useFour) {
+        const __m128 a = _mm_set1_ps(amount);
+        for (; x + 4 <= end; x += 4) {
+            const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+            const __m128i q = _mm_loadu_si128(reinterpret_cast<const __m128i*>(above + x - 1));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), SharpenFour(p, q, a));
+        }
+    }
+#else
+    (void)useFour;
+    (void)amount;
+#endif
+    for (; x < end; ++x) row[x] = table.apply(row[x], above[x - 1]);
+}
+
 }  // namespace
 
 void MirrorImage(raster::Surface& surface) {
@@ -162,31 +216,49 @@ void SharpenImage(raster::Surface& surface, float amount) {
             return table.overflowsAt(p, surface.at(x - 1, y - 1));
         });
     }
+#if defined(__SSE2__)
+    const bool useFour = FourMatchTable(table, _mm_set1_ps(amount));
+#else
+    const bool useFour = false;
+#endif
     // Bottom-up: the row above, which holds every Q of this row, is still as it was.
-    for (int y = h - 2; y >= 1; --y) {
-        std::uint32_t* row = surface.row(y);
-        const std::uint32_t* above = surface.row(y - 1);
-        const int end = stop.rowEnd(y, w - 2);
-        for (int x = 1; x < end; ++x) row[x] = table.apply(row[x], above[x - 1]);
-    }
+    for (int y = h - 2; y >= 1; --y)
+        SharpenRow(surface.row(y), surface.row(y - 1), stop.rowEnd(y, w - 2), table, useFour, amount);
     if (stop.found) detail::RaiseOverflow();
 }
 
 void PixelateImage(raster::Surface& surface) {
     if (surface.empty()) return;
     const int w = surface.width(), h = surface.height();
-    std::vector<double> cosY(static_cast<std::size_t>(h));
-    for (int y = 0; y < h; ++y) cosY[static_cast<std::size_t>(y)] = std::cos(static_cast<double>(y));
-    ReadGrid(surface);
-    GridGuard guard;
-    const PixelGrid& grid = Grid();
-    for (int x = 0; x < w; ++x) {
-        const double sinX = std::sin(static_cast<double>(x));
-        for (int y = 0; y < h; ++y) {
-            const double tx = detail::RoundHalfEven(x + cosY[static_cast<std::size_t>(y)]);
-            const double ty = detail::RoundHalfEven(y + sinX);
+    const std::size_t n = static_cast<std::size_t>(w);
+    std::vector<double> sinX(n);
+    for (int x = 0; x < w; ++x) sinX[static_cast<std::size_t>(x)] = std::sin(static_cast<double>(x));
+    // Source rows are visited top to bottom; each lands on its own row or a neighbouring one. The
+    // original of a source row is saved before any write can reach it, and each target keeps the
+    // column-order rank of its writer so that only a later writer (larger x, then larger y)
+    // replaces it: the result equals the column-order writes.
+    std::vector<std::uint32_t> current(n), next(n);
+    std::vector<std::uint8_t> ranks(3 * n);  // target row t uses slot t % 3; 0 = nobody yet
+    auto rankRow = [&](int t) { return ranks.data() + static_cast<std::size_t>(t % 3) * n; };
+    std::memcpy(next.data(), surface.row(0), n * 4);
+    for (int y = 0; y < h; ++y) {
+        current.swap(next);  // the original of row y
+        if (y + 1 < h) {
+            std::memcpy(next.data(), surface.row(y + 1), n * 4);
+            std::memset(rankRow(y + 1), 0, n);
+        }
+        if (y == 0) std::memset(rankRow(0), 0, n);
+        const double cosY = std::cos(static_cast<double>(y));
+        for (int x = 0; x < w; ++x) {
+            const int tx = static_cast<int>(detail::RoundHalfEven(x + cosY));
+            const int ty = static_cast<int>(detail::RoundHalfEven(y + sinX[static_cast<std::size_t>(x)]));
             if (tx < 0 || ty < 0 || tx >= w || ty >= h) continue;  // outside: ignored, no error
-            surface.at(static_cast<int>(tx), static_cast<int>(ty)) = grid.pixel(x, y) | kOpaque;
+            // Rank of (x, y) among the nine possible writers of (tx, ty), in column order, plus 1.
+            const auto rank = static_cast<std::uint8_t>((x - tx + 1) * 3 + (y - ty + 1) + 1);
+            std::uint8_t& held = rankRow(ty)[tx];
+            if (rank < held) continue;
+            held = rank;
+            surface.at(tx, ty) = current[static_cast<std::size_t>(x)] | kOpaque;
         }
     }
 }

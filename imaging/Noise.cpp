@@ -1,7 +1,11 @@
 // The random filters of module Bitmap: noise (three draws a pixel) and diffuse (one draw a pixel).
 // Both draw from the program-wide generator in column order (x outer, y inner), which fixes their
-// results; they are bound by the generator's cost.
-#include <cmath>
+// results, and are bound by the generator's cost. Diffuse works in strips of a few columns: the
+// strip's draws are taken in column order into a small buffer of source offsets, then applied row by
+// row from the pixel grid; every pixel's result depends only on its own draw and the picture as it
+// was, so the result is that of the column-order pass.
+#include <algorithm>
+#include <vector>
 
 #include "imaging/Bitmap.h"
 #include "imaging/FilterSupport.h"
@@ -12,22 +16,16 @@ namespace {
 
 using detail::kOpaque;
 
-struct GridGuard {
-    GridGuard() = default;
-    GridGuard(const GridGuard&) = delete;
-    GridGuard& operator=(const GridGuard&) = delete;
-    ~GridGuard() { ReleaseGrid(); }
-};
+constexpr int kStripColumns = 16;
 
-// R(t * r - level + v) clamped to 0..255, r drawn now. The value fits 16 bits whenever t does.
-int NoisyChannel(int v, double t, double level) {
-    const double n = t * static_cast<double>(forms::Rnd()) - level;
-    const double s = detail::RoundHalfEven(n + v);
-    return s < 0 ? 0 : (s > 255 ? 255 : static_cast<int>(s));
+// R(t * r - level + v) clamped to 0..255. The value fits 16 bits whenever t does.
+int NoisyChannel(int v, double t, double level, float r) {
+    const double n = t * static_cast<double>(r) - level;
+    return static_cast<int>(std::clamp(detail::RoundHalfEven(n + v), 0.0, 255.0));
 }
 
 // How far up or left the diffuse source lies for a coordinate c and the draw's e = 2r - 2:
-// c - R(c + e), with e in [-2, 0).
+// c - R(c + e), which is 0, 1 or 2 since e lies in [-2, 0).
 int DiffuseOffset(int c, double e) {
     return c - static_cast<int>(detail::RoundHalfEven(c + e));
 }
@@ -39,13 +37,15 @@ void AddNoise(raster::Surface& surface, std::int16_t level) {
     const int t16 = 2 * level + 1;
     if (t16 < -32768 || t16 > 32767) detail::RaiseOverflow();  // at the first pixel, before its draw
     const double t = t16, l = level;
-    // Each pixel depends only on itself and its draws, so it is rewritten in place.
+    // In place and in column order: each pixel depends only on itself and its own draws, and
+    // interleaving the draws with the arithmetic keeps the generator's latency hidden (a strip
+    // buffer of draws measured slower).
     for (int x = 0; x < surface.width(); ++x) {
         for (int y = 0; y < surface.height(); ++y) {
             std::uint32_t& p = surface.at(x, y);
-            const int r = NoisyChannel(detail::Red(p), t, l);
-            const int g = NoisyChannel(detail::Green(p), t, l);
-            const int b = NoisyChannel(detail::Blue(p), t, l);
+            const int r = NoisyChannel(detail::Red(p), t, l, forms::Rnd());
+            const int g = NoisyChannel(detail::Green(p), t, l, forms::Rnd());
+            const int b = NoisyChannel(detail::Blue(p), t, l, forms::Rnd());
             p = detail::Pack(r, g, b);
         }
     }
@@ -55,12 +55,26 @@ void DiffuseImage(raster::Surface& surface) {
     const int w = surface.width(), h = surface.height();
     if (w < 5 || h < 5) return;
     ReadGrid(surface);
-    GridGuard guard;
+    detail::GridGuard guard;
     const PixelGrid& grid = Grid();
-    for (int x = 2; x <= w - 3; ++x) {
+    const int rows = h - 4;  // y = 2..h-3
+    // Per pixel of the strip: the source's offsets up and left, (x offset << 2) | y offset.
+    std::vector<std::uint8_t> offsets(static_cast<std::size_t>(kStripColumns) * rows);
+    for (int x0 = 2; x0 <= w - 3; x0 += kStripColumns) {
+        const int x1 = std::min(w - 2, x0 + kStripColumns);  // exclusive
+        std::uint8_t* o = offsets.data();
+        for (int x = x0; x < x1; ++x) {
+            for (int y = 2; y <= h - 3; ++y) {
+                const double e = 2.0 * static_cast<double>(forms::Rnd()) - 2.0;
+                *o++ = static_cast<std::uint8_t>((DiffuseOffset(x, e) << 2) | DiffuseOffset(y, e));
+            }
+        }
         for (int y = 2; y <= h - 3; ++y) {
-            const double e = 2.0 * static_cast<double>(forms::Rnd()) - 2.0;
-            surface.at(x, y) = grid.pixel(x - DiffuseOffset(x, e), y - DiffuseOffset(y, e)) | kOpaque;
+            std::uint32_t* row = surface.row(y);
+            for (int x = x0; x < x1; ++x) {
+                const int code = offsets[static_cast<std::size_t>(x - x0) * rows + (y - 2)];
+                row[x] = grid.pixel(x - (code >> 2), y - (code & 3)) | kOpaque;
+            }
         }
     }
 }

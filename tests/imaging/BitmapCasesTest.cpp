@@ -2,12 +2,15 @@
 // result, and the pixel grid's contract.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <iomanip>
 #include <random>
 #include <string>
 
 #include "ImagingTestSupport.h"
 #include "imaging/Bitmap.h"
+#include "imaging/FilterSupport.h"
 #include "platform/forms/Rnd.h"
 #include "platform/forms/RuntimeError.h"
 
@@ -231,6 +234,40 @@ TEST(PixelGrid, HoldsChannelColumnRowAndIsFreedAfterwards) {
     EXPECT_TRUE(Bitmap::GridFilled());
     EXPECT_TRUE(Bitmap::Grid().empty());
     Bitmap::ReleaseGrid();
+}
+
+}  // namespace
+
+namespace {
+
+// The filters' rounding helper must equal std::nearbyint (half to even) everywhere it is used.
+TEST(RoundHalfEven, EqualsNearbyint) {
+    const double values[] = {0.5,
+                             1.5,
+                             2.5,
+                             -0.5,
+                             -1.5,
+                             -2.5,
+                             0.49999999999999994,
+                             226.67,
+                             3.5,
+                             -3.5,
+                             1e-300,
+                             -1e-300,
+                             32767.5,
+                             -32768.5,
+                             2251799813685247.5,
+                             2251799813685248.5,
+                             4503599627370495.5,
+                             4503599627370497.0,
+                             1e300,
+                             -1e300,
+                             123456.5,
+                             -123455.5};
+    for (double v : values)
+        EXPECT_EQ(Bitmap::detail::RoundHalfEven(v), std::nearbyint(v)) << std::setprecision(17) << v;
+    EXPECT_TRUE(std::isinf(Bitmap::detail::RoundHalfEven(INFINITY)));
+    EXPECT_TRUE(std::isnan(Bitmap::detail::RoundHalfEven(NAN)));
 }
 
 }  // namespace
