@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/forms/NumericReading.h"
@@ -217,17 +218,26 @@ void PropertyBag::load(const QString& path) {
     const auto bad = [&] {
         throw RuntimeError(kErrTypeMismatch, StandardDescription(kErrTypeMismatch), path.toStdString());
     };
-    if (lines.isEmpty() || lines[0] != kHeader) bad();
+    if (lines.isEmpty() || lines[0].trimmed() != kHeader) bad();
     std::vector<Entry> entries;
     for (qsizetype n = 1; n < lines.size(); ++n) {
-        if (lines[n].isEmpty()) continue;
-        const QStringList parts = QString::fromUtf8(lines[n]).split(QLatin1Char('\t'));
+        QByteArray line = lines[n];
+        if (line.endsWith('\r')) line.chop(1);  // a file that passed through a CRLF editor
+        if (line.isEmpty()) continue;
+        const QStringList parts = QString::fromUtf8(line).split(QLatin1Char('\t'));
         QString name;
         PropertyValue value;
         if (parts.size() != 3 || parts[1].size() != 1 || !unescape(parts[0], &name) || name.isEmpty() ||
             !decodeValue(parts[1][0].toLatin1(), parts[2], &value))
             bad();
-        entries.push_back({name, value});
+        // A name given twice keeps its last value, as a second write would.
+        auto same = std::find_if(entries.begin(), entries.end(), [&](const Entry& e) {
+            return e.name.compare(name, Qt::CaseInsensitive) == 0;
+        });
+        if (same != entries.end())
+            same->value = value;
+        else
+            entries.push_back({name, value});
     }
     m_entries = std::move(entries);
 }

@@ -194,6 +194,12 @@ TEST(PropertyBagTest, SavesAndLoadsEveryKind) {
     EXPECT_EQ(loaded.ReadInt(QStringLiteral("Color1"), 0), -2147483633);
     EXPECT_EQ(loaded.ReadDouble(QStringLiteral("Ratio"), 0), 0.1);
     EXPECT_EQ(loaded.ReadString(QStringLiteral("Caption"), QString()), QStringLiteral("a\tb\nc\\d 确定"));
+
+    // Line ends written as CRLF and a name given twice (last value wins) still load.
+    writeFile(path, "pelmora-properties 1\r\nWidth\ti\t5\r\nwidth\ti\t6\r\n");
+    loaded.load(path);
+    EXPECT_EQ(loaded.names(), QStringList{"Width"});
+    EXPECT_EQ(loaded.ReadInt(QStringLiteral("Width"), 0), 6);
 }
 
 TEST(PropertyBagTest, BadFilesGiveErrorsAndLoseNothing) {
