@@ -1,0 +1,84 @@
+// ColorPick: the colour-picker control. It looks like a combo box whose background is the chosen
+// colour and whose text is drawn in the inverse colour; opening it shows the shared drop-down panel
+// frmDown under it instead of a list. Choosing a colour there sets Color and raises Click.
+//
+// Properties (the host's names): Color (OLE colour, the combo's back colour), Text (only this
+// property changes the combo's text: typing and pasting are undone), Enabled. Events, in this
+// order: DropDown (the panel is about to open), Click (a colour was chosen). Persisted properties
+// "Color" (default white), "Text" (default empty), "Enabled" (default True), read and written in
+// that order; a new instance keeps the designed look (white, window text, empty, enabled).
+#pragma once
+#include <QComboBox>
+#include <QWidget>
+#include <cstdint>
+#include <vector>
+
+#include "picker/cControlFlater.h"
+#include "platform/com/PropertyBag.h"
+
+namespace zandrel {
+
+// The constituent combo box: editable, empty list, Tahoma 8.25 pt; BackColor and ForeColor are OLE
+// colours. Opening it raises DropDownRequested instead of showing its (empty) list.
+class CoBCombo final : public QComboBox {
+    Q_OBJECT
+  public:
+    explicit CoBCombo(QWidget* parent);
+    std::int32_t BackColor() const { return m_backColor; }
+    std::int32_t ForeColor() const { return m_foreColor; }
+    void SetBackColor(std::int32_t oleColor);
+    void SetForeColor(std::int32_t oleColor);
+    void showPopup() override;
+
+  signals:
+    void DropDownRequested();
+
+  private:
+    void applyPalette();
+    std::int32_t m_backColor = 0xFFFFFF;
+    std::int32_t m_foreColor = static_cast<std::int32_t>(0x80000008u);  // window text
+};
+
+class ColorPick final : public QWidget {
+    Q_OBJECT
+  public:
+    explicit ColorPick(QWidget* parent = nullptr);
+    ~ColorPick() override;
+
+    std::int32_t Color() const;
+    // Back colour = c; text colour = the inverse (255 - r, 255 - g, 255 - b) of SplitRGB(c), each
+    // component capped at 255; each step carries on past a failure of the one before.
+    void SetColor(std::int32_t c);
+    QString Text() const;
+    void SetText(const QString& str);
+    bool Enabled() const;
+    void SetEnabled(bool ena);
+    // Attaches a flattener to every eligible constituent control (only CoB). Flaters has room for
+    // one entry more than there are constituent controls; a call that would need another entry
+    // attaches nothing more. Errors of Attach reach the caller.
+    void MakeMeFlat();
+
+    void ReadProperties(com::IPropertyBag* bag);
+    void WriteProperties(com::IPropertyBag* bag) const;
+
+    CoBCombo* CoB = nullptr;
+    QString StoredText;
+    std::vector<com::ComPtr<cControlFlater>> Flaters;
+    std::int16_t FlaterCount = 0;
+
+  signals:
+    void DropDown();
+    void Click();
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    void CoB_DropDown();
+    void CoB_Change();
+    void UserControl_ExitFocus(QWidget* now);
+    void UserControl_Resize();
+};
+
+}  // namespace zandrel

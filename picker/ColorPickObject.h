@@ -1,0 +1,50 @@
+// The ColorPick control as an object for hosts: its dispatch interface _ColorPick (Color, Text,
+// Enabled, MakeMeFlat), its events __ColorPick through a connection point (DropDown, Click), its
+// persisted properties through IPersistPropertyBag, and its widget through IControlWidget.
+// The object owns the widget until the host's form destroys it; releasing the last reference
+// deletes a widget that is still alive.
+#pragma once
+#include <QPointer>
+
+#include "picker/ColorPick.h"
+#include "platform/com/ConnectionPoint.h"
+#include "platform/com/ControlWidget.h"
+#include "platform/com/PropertyBag.h"
+
+namespace zandrel {
+
+class ColorPickObject final : public com::IDispatch,
+                              public com::IConnectionPointContainer,
+                              public com::IPersistPropertyBag,
+                              public com::IControlWidget {
+  public:
+    static ColorPickObject* Create();  // one reference, owned by the caller
+
+    com::HRESULT QueryInterface(const com::IID& iid, void** out) override;
+    std::uint32_t AddRef() override { return ++m_refs; }
+    std::uint32_t Release() override;
+
+    com::HRESULT GetIDOfName(const std::string& name, com::DISPID* id) override;
+    com::HRESULT Invoke(com::DISPID id, std::uint16_t flags, const std::vector<com::Variant>& args,
+                        com::Variant* result, com::ExcepInfo* excep) override;
+    com::HRESULT FindConnectionPoint(const com::IID& iid, com::IConnectionPoint** out) override;
+    com::HRESULT InitNew() override { return com::S_OK; }
+    com::HRESULT Load(com::IPropertyBag* bag) override;
+    com::HRESULT Save(com::IPropertyBag* bag, bool clearDirty, bool saveAll) override;
+    com::HRESULT GetWidget(void** qwidget) override;
+
+    // The number of live objects of the class (the panel is unloaded when the last one goes).
+    static int LiveCount();
+
+  private:
+    ColorPickObject();
+    ~ColorPickObject() override;
+    com::HRESULT invokeMember(com::DISPID id, std::uint16_t flags, const std::vector<com::Variant>& args,
+                              com::Variant* result);
+
+    QPointer<ColorPick> m_control;
+    com::EventSource m_events;
+    std::uint32_t m_refs = 1;
+};
+
+}  // namespace zandrel

@@ -1,0 +1,100 @@
+// The four entry points of the in-process server: the class factory of ColorPick, the unload
+// check, and (un)registration in the registry file (Registry::DefaultPath()).
+#include <dlfcn.h>
+
+#include <climits>
+#include <cstdlib>
+
+#include "picker/ColorPickObject.h"
+#include "picker/Guids.h"
+#include "picker/Registration.h"
+#include "picker/frmDown.h"
+#include "platform/com/Server.h"
+
+#define ZANDREL_EXPORT extern "C" __attribute__((visibility("default")))
+
+namespace {
+
+using namespace com;
+
+class ColorPickFactory final : public IClassFactory {
+  public:
+    HRESULT QueryInterface(const IID& iid, void** out) override {
+        if (!out) return E_POINTER;
+        if (iid == IID_IUnknown || iid == IID_IClassFactory) {
+            *out = static_cast<IClassFactory*>(this);
+            AddRef();
+            return S_OK;
+        }
+        *out = nullptr;
+        return E_NOINTERFACE;
+    }
+    // The factory is a static object of the library: references keep the library loaded instead.
+    std::uint32_t AddRef() override {
+        ModuleAddRef();
+        return 2;
+    }
+    std::uint32_t Release() override {
+        ModuleRelease();
+        return 1;
+    }
+    HRESULT CreateInstance(IUnknown* outer, const IID& iid, void** out) override {
+        if (!out) return E_POINTER;
+        *out = nullptr;
+        if (outer) return CLASS_E_NOAGGREGATION;
+        auto* obj = zandrel::ColorPickObject::Create();
+        const HRESULT hr = obj->QueryInterface(iid, out);
+        obj->Release();
+        return hr;
+    }
+    HRESULT LockServer(bool lock) override {
+        lock ? ModuleAddRef() : ModuleRelease();
+        return S_OK;
+    }
+};
+
+ColorPickFactory g_factory;
+
+// The absolute path of this library as loaded.
+std::string libraryPath() {
+    Dl_info info{};
+    if (!dladdr(reinterpret_cast<void*>(&g_factory), &info) || !info.dli_fname) return {};
+    char resolved[PATH_MAX];
+    return realpath(info.dli_fname, resolved) ? std::string(resolved) : std::string(info.dli_fname);
+}
+
+template <class Change>
+HRESULT updateRegistry(Change change) {
+    try {
+        Registry reg(Registry::DefaultPath());
+        reg.load();  // a malformed registry is refused, never overwritten
+        change(reg);
+        reg.save();
+        return S_OK;
+    } catch (const RegistryError&) {
+        return SELFREG_E_CLASS;
+    }
+}
+
+}  // namespace
+
+ZANDREL_EXPORT HRESULT DllGetClassObject(const CLSID* clsid, const IID* iid, void** out) {
+    if (!clsid || !iid || !out) return E_POINTER;
+    *out = nullptr;
+    if (*clsid != zandrel::CLSID_ColorPick) return CLASS_E_CLASSNOTAVAILABLE;
+    return g_factory.QueryInterface(*iid, out);
+}
+
+ZANDREL_EXPORT HRESULT DllCanUnloadNow() {
+    return ModuleObjectCount() == 0 && zandrel::frmDown::AliveCount() == 0 ? S_OK : S_FALSE;
+}
+
+ZANDREL_EXPORT HRESULT DllRegisterServer() {
+    const std::string path = libraryPath();
+    if (path.empty()) return SELFREG_E_CLASS;
+    return updateRegistry([&](Registry& reg) { zandrel::RegisterEntries(reg, path); });
+}
+
+ZANDREL_EXPORT HRESULT DllUnregisterServer() {
+    return updateRegistry([](Registry& reg) { zandrel::UnregisterEntries(reg); });
+}
