@@ -150,7 +150,10 @@ QFileDialog* CommonDialog::createFileDialog(bool save) const {
         dialog->setNameFilters(filters);
         dialog->selectNameFilter(filters[clampIndex(FilterIndex, entries.size()) - 1]);
     }
-    if (!InitDir.isEmpty() && QFileInfo(InitDir).isDir()) dialog->setDirectory(InitDir);
+    // The program's folders may be written with either separator.
+    QString initDir = InitDir;
+    if (!QFileInfo(initDir).isDir()) initDir.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (!initDir.isEmpty() && QFileInfo(initDir).isDir()) dialog->setDirectory(initDir);
     if (!FileName.isEmpty()) dialog->selectFile(FileName);
     return dialog;
 }

@@ -95,11 +95,11 @@ class CommonDialog {
     QString DialogTitle;       // empty: the dialog's standard title
     QString Filter;            // "description|patterns|..."
     int FilterIndex = 1;       // 1-based; in: entry selected at opening, out: entry selected at closing
-    QString InitDir;           // folder the file dialog opens in (empty: the current folder)
-    QString FileName;          // in: name shown; out: full path of the chosen file
-    QString FileTitle;         // out: the chosen file's name without its folder
-    int Flags = 0;             // FileDialogFlag or ColorDialogFlag values
-    std::int32_t Color = 0;    // in/out: 0x00BBGGRR; a system colour (top bit) is resolved when shown
+    QString InitDir;         // folder the dialog opens in, "/" or "\\" separated (empty or missing: current)
+    QString FileName;        // in: name shown; out: full path of the chosen file
+    QString FileTitle;       // out: the chosen file's name without its folder
+    int Flags = 0;           // FileDialogFlag or ColorDialogFlag values
+    std::int32_t Color = 0;  // in/out: 0x00BBGGRR; a system colour (top bit) is resolved when shown
     std::array<raster::COLORREF, 16> CustomColors{};  // in/out: the 16 custom colours
 
     // Show the open / save / colour dialog modally over the owner. On confirmation they fill the

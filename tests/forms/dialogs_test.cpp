@@ -252,7 +252,10 @@ TEST(CommonDialogReal, FileDialogOptionsFollowTheFlags) {
         cd.Flags = c.flags;
         cd.Filter = kPictureFilter;
         cd.FilterIndex = 9;  // out of range: the first entry
+        QTemporaryDir dir;
+        cd.InitDir = QString(dir.path()).replace('/', '\\') + QStringLiteral("\\");
         std::unique_ptr<QFileDialog> fd(cd.createFileDialog(c.save));
+        EXPECT_EQ(fd->directory().absolutePath(), dir.path()) << "InitDir with backslashes";
         EXPECT_EQ(fd->fileMode(), c.mode);
         EXPECT_EQ(!fd->testOption(QFileDialog::DontConfirmOverwrite), c.confirmOverwrite);
         EXPECT_TRUE(fd->testOption(QFileDialog::DontUseNativeDialog));
