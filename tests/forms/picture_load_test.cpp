@@ -289,3 +289,47 @@ TEST(LoadPicture, RegisteredDecodersComeFirst) {
 }
 
 }  // namespace
+
+namespace {
+
+// A plain WMF of 20 x 10 units: a red-filled rectangle over the left half and the text "Hi" at
+// (12, 0), in the default font and colour.
+Bytes SmallWmf() {
+    Bytes b;
+    auto u16 = [&](unsigned v) { fixtures::U16(b, v); };
+    auto record = [&](unsigned words, unsigned function) {
+        fixtures::U32(b, words);
+        u16(function);
+    };
+    u16(1), u16(9), u16(0x0300), fixtures::U32(b, 42), u16(1), fixtures::U32(b, 7), u16(0);
+    record(5, 0x020C), u16(10), u16(20);                              // SetWindowExt: height, width
+    record(7, 0x02FC), u16(0), u16(0x00FF), u16(0), u16(0);           // CreateBrushIndirect: solid red
+    record(4, 0x012D), u16(0);                                        // SelectObject 0
+    record(7, 0x041B), u16(10), u16(10), u16(0), u16(0);              // Rectangle: bottom, right, top, left
+    record(7, 0x0521), u16(2), u16('H' | 'i' << 8), u16(0), u16(12);  // TextOut: count, text, y, x
+    record(3, 0x0000);                                                // end of file
+    return b;
+}
+
+TEST(LoadPicture, MetafilesArePlayedWithText) {
+    fixtures::Scratch dir;
+    forms::Picture pic;
+    try {
+        pic = forms::LoadPicture(dir.write("small.bmp", SmallWmf()));
+    } catch (const forms::RuntimeError& e) {
+        FAIL() << "error " << e.number() << " " << e.description();
+    }
+    EXPECT_EQ(pic.type(), forms::PictureType::Metafile);
+    ASSERT_EQ(pic.Width(), 20);
+    ASSERT_EQ(pic.Height(), 10);
+    EXPECT_EQ(raster::FromPixel(pic.surface().at(5, 5)), raster::RGB(255, 0, 0)) << "inside the rectangle";
+    int inked = 0;
+    for (int y = 0; y < 10; ++y)
+        for (int x = 12; x < 20; ++x) inked += pic.surface().at(x, y) != 0xFFFFFFFFu;
+    EXPECT_GT(inked, 0) << "the text record was drawn";
+    Bytes cut = SmallWmf();
+    cut.resize(40);
+    EXPECT_EQ(ErrorOf(dir.write("cut.wmf", cut)), 481);
+}
+
+}  // namespace
