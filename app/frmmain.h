@@ -19,6 +19,7 @@
 #include <QString>
 #include <array>
 
+#include "platform/forms/CommonDialog.h"
 #include "platform/forms/Picture.h"
 #include "platform/forms/PictureBox.h"
 
@@ -127,6 +128,7 @@ class frmmain : public QMainWindow {
     ShapeOverlay* shpSelect = nullptr;
     ShapeOverlay* shpClone = nullptr;
     forms::StatusBar* sbar1 = nullptr;
+    forms::CommonDialog CD1{this};  // the file dialogs of open and save-as
     QWidget* Picture1 = nullptr;
     QLabel* Label7 = nullptr;
     // Hidden off-screen buffers (magenta background).

@@ -17,6 +17,8 @@ void frmmain::PreviewKeyPress(QObject* receiver, QKeyEvent* event) {
     // widget it was first sent to (the focused control, or the window when nothing has focus).
     QWidget* first = QApplication::focusWidget();
     if (first ? widget != first : widget != this) return;
+    // Alt combinations are menu keys and type no character.
+    if (event->modifiers() & Qt::AltModifier) return;
     const QString text = event->text();
     if (text.size() != 1) return;
     int keyAscii = text.front().unicode();

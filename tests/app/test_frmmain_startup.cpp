@@ -286,19 +286,31 @@ TEST_F(StartupTest, LowerCaseXSwapsColoursUpperCaseDoesNot) {
         QKeyEvent release(QEvent::KeyRelease, key, mods, text);
         QApplication::sendEvent(target, &release);
     };
-    type(Qt::Key_X, Qt::ShiftModifier, "X");
-    EXPECT_EQ(w.PaletteColor1(), RGB(255, 0, 0));
-    EXPECT_EQ(w.PaletteColor2(), RGB(0, 0, 255));
-    type(Qt::Key_X, Qt::NoModifier, "x");
-    EXPECT_EQ(w.PaletteColor1(), RGB(0, 0, 255));
-    EXPECT_EQ(w.PaletteColor2(), RGB(255, 0, 0));
-    // Also when a list of the option panels has the focus.
-    w.cboDW->setFocus();
-    QWidget* focused = QApplication::focusWidget();
-    if (focused) {
-        type(Qt::Key_X, Qt::NoModifier, "x");
-        EXPECT_EQ(w.PaletteColor1(), RGB(255, 0, 0));
+    struct KeyCase {
+        Qt::KeyboardModifiers mods;
+        const char* text;
+        bool swaps;
+    };
+    const KeyCase cases[] = {
+        {Qt::ShiftModifier, "X", false},
+        {Qt::AltModifier, "x", false},
+        {Qt::ControlModifier, "\x18", false},
+        {Qt::NoModifier, "x", true},
+    };
+    raster::COLORREF c1 = RGB(255, 0, 0), c2 = RGB(0, 0, 255);
+    for (const KeyCase& c : cases) {
+        type(Qt::Key_X, c.mods, QString::fromLatin1(c.text));
+        if (c.swaps) std::swap(c1, c2);
+        EXPECT_EQ(w.PaletteColor1(), static_cast<forms::OleColor>(c1)) << c.text;
+        EXPECT_EQ(w.PaletteColor2(), static_cast<forms::OleColor>(c2)) << c.text;
     }
+    // Also when a list of the option panels has the focus.
+    w.activateWindow();
+    w.cboDW->setFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), w.cboDW);
+    type(Qt::Key_X, Qt::NoModifier, "x");
+    EXPECT_EQ(w.PaletteColor1(), RGB(255, 0, 0));
 }
 
 }  // namespace
