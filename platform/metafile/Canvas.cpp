@@ -144,9 +144,11 @@ int Canvas::penWidthPixels(const Affine& t) const {
     return w > kMaxPenPixels ? kMaxPenPixels : static_cast<int>(w);
 }
 
-void Canvas::measure(const Figure& pts, double pad) {
+void Canvas::measure(const Figure& pts, double pad, bool pixels) {
+    // Pixels (index space) cover one more unit to the right and below than edge-space points.
+    const double cover = pixels ? 1 : 0;
     for (const PointD& p : pts) {
-        const double b[4] = {p.x - pad, p.y - pad, p.x + pad + 1, p.y + pad + 1};
+        const double b[4] = {p.x - pad, p.y - pad, p.x + pad + cover, p.y + pad + cover};
         if (!m_hasBounds) {
             std::copy(b, b + 4, m_bounds);
             m_hasBounds = true;
@@ -170,7 +172,7 @@ void Canvas::strokeDevice(const Figure& pts, bool closed) {
     if (style == PS_NULL || pts.size() < 2) return;
     const int width = penWidthPixels(toDevice());
     if (!m_surface) {
-        measure(pts, width / 2.0);
+        measure(pts, (width - 1) / 2.0, true);
         return;
     }
     const Target t = target();
@@ -191,7 +193,7 @@ void Canvas::strokeDevice(const Figure& pts, bool closed) {
 void Canvas::fillDevice(const std::vector<Figure>& figures) {
     if (!m_surface) {
         if (m_state.brush.style != BS_NULL)
-            for (const Figure& f : figures) measure(f, 0);
+            for (const Figure& f : figures) measure(f, 0, false);
         return;
     }
     FillFigures(target(), figures, m_state.polyFillMode == WINDING, brushPaint());
@@ -518,7 +520,7 @@ void Canvas::angleArc(PointD centre, double radius, double startDegrees, double 
 
 void Canvas::setPixel(PointD p, COLORREF color) {
     const PointD d = Map(toDevice(), p);
-    if (!m_surface) return measure(Figure{d}, 0);
+    if (!m_surface) return measure(Figure{d}, 0, true);
     const int lim = static_cast<int>(kMaxDeviceCoordinate);
     PlotPixel(target(), ClampToInt(std::floor(d.x + 0.5), -lim, lim),
               ClampToInt(std::floor(d.y + 0.5), -lim, lim), Px(color));
@@ -528,7 +530,7 @@ void Canvas::blit(double x, double y, double w, double h, const DibView* src, do
                   double sh, std::uint32_t rop) {
     const Affine T = toDevice();
     const PointD d0 = Map(T, PointD{x, y}), d1 = Map(T, PointD{x + w, y + h});
-    if (!m_surface) return measure(Figure{d0, PointD{d1.x - 1, d1.y - 1}}, 0);
+    if (!m_surface) return measure(Figure{d0, d1}, 0, false);
     const Paint paint = brushPaint();
     StretchDib(target(), d0, d1, src, sx, sy, sw, sh, rop,
                paint.kind == Paint::Kind::None ? nullptr : &paint);
@@ -548,7 +550,7 @@ void Canvas::text(PointD at, const std::string& utf8, unsigned options, const do
                            ClampToInt(std::round(std::max(a.x, c.x)), -lim, lim),
                            ClampToInt(std::round(std::max(a.y, c.y)), -lim, lim)};
     }
-    if (!m_surface) return measure(Figure{origin}, 0);
+    if (!m_surface) return measure(Figure{origin}, 0, true);
     if (box && (options & ETO_OPAQUE))
         t.surface->fillRect(raster::Intersect(*box, t.clip), m_state.bkColor & 0xFFFFFFu);
     if (!m_text || utf8.empty()) return;

@@ -190,7 +190,7 @@ class Canvas {
     int penWidthPixels(const Affine& t) const;
     void strokeDevice(const Figure& pts, bool closed);
     void fillDevice(const std::vector<Figure>& figures);
-    void measure(const Figure& pts, double pad);
+    void measure(const Figure& pts, double pad, bool pixels);
     void addToPath(const Figure& device, bool closed);
     // Closed box-based shape: the device outline for filling (edge space) and for stroking
     // (index space, right/bottom pulled in by one pixel) from a generator over a box.

@@ -1,0 +1,77 @@
+// Representative metafiles made with the test writer: one file per family of records. The
+// robustness tests cut and corrupt them; the seed generator writes them as the fuzzing seeds.
+#pragma once
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "MetafileWriter.h"
+
+namespace mftest {
+
+constexpr raster::COLORREF kRed = raster::RGB(255, 0, 0);
+constexpr raster::COLORREF kGreen = raster::RGB(0, 255, 0);
+constexpr raster::COLORREF kBlue = raster::RGB(0, 0, 255);
+constexpr raster::COLORREF kWhite = raster::RGB(255, 255, 255);
+constexpr raster::COLORREF kBlack = raster::RGB(0, 0, 0);
+constexpr raster::COLORREF kYellow = raster::RGB(255, 255, 0);
+
+// 2 x 2: red, green on top; blue, yellow below.
+inline Bytes Quad() {
+    return Dib24(2, 2,
+                 [](int x, int y) { return y == 0 ? (x == 0 ? kRed : kGreen) : (x == 0 ? kBlue : kYellow); });
+}
+
+inline Bytes WmfShapes() {
+    WmfWriter w;
+    w.windowOrg(0, 0).windowExt(40, 30).mapMode(8);
+    w.pen(0, 1, kBlue).brush(0, kRed).select(0).select(1);
+    w.rectangle(1, 1, 10, 8).ellipse(12, 1, 20, 9).roundRect(22, 1, 32, 9, 4, 4);
+    w.arcLike(0x0817, 1, 10, 9, 18, 9, 14, 5, 10).arcLike(0x081A, 11, 10, 19, 18, 19, 14, 15, 10);
+    w.arcLike(0x0830, 21, 10, 29, 18, 29, 14, 25, 10);
+    w.poly(0x0324, {{1, 20}, {8, 20}, {5, 28}}).poly(0x0325, {{10, 20}, {15, 28}, {18, 20}});
+    w.polyPolygon({{{20, 20}, {28, 20}, {28, 28}, {20, 28}}, {{22, 22}, {26, 22}, {26, 26}, {22, 26}}});
+    w.moveTo(30, 20).lineTo(38, 28).setPixel(39, 29, kGreen);
+    w.save().brush(2, kGreen, 4).select(2).rectangle(30, 1, 39, 9).restore(-1).remove(2);
+    w.font(-12, 700, 134, "\xCB\xCE\xCC\xE5").select(2).textOut(2, 2, "\xB2\xE2\xCA\xD4");
+    return w.bytes();
+}
+
+inline Bytes WmfBlits() {
+    WmfWriter w;
+    w.windowExt(16, 8);
+    w.stretchDib(0, 0, 4, 4, 0, 0, 2, 2, Quad()).dibBitBlt(5, 0, 2, 2, 0, 0, Quad());
+    w.stretchDib(8, 0, 4, 4, 0, 0, 2, 2, DibRle8({kRed, kBlue}, {{0, 1}, {1, 0}}));
+    w.rec(0x061D, Out().u32(0x00F00021u).i16(2).i16(2).i16(6).i16(12).b);  // PatBlt with the brush
+    return w.bytes();
+}
+
+inline Bytes PlaceableWmf() {
+    WmfWriter w;
+    w.windowOrg(0, 0).windowExt(1440, 720).brush(0, kBlue).select(0).ellipse(0, 0, 1440, 720);
+    return w.placeable(0, 0, 1440, 720, 1440);
+}
+
+inline Bytes EmfShapes() {
+    EmfWriter e(0, 0, 300, 200);
+    e.brush(1, 0, kRed).select(1).pen(2, 0, 2, kBlue).select(2);
+    e.rectangle(1, 1, 10, 8).ellipse(12, 1, 20, 9).ints(44, {22, 1, 29, 9, 3, 3});
+    e.poly16(86, {{1, 12}, {9, 12}, {5, 19}}).poly16(87, {{10, 12}, {15, 19}, {19, 12}});
+    e.moveTo(0, 0).lineTo(29, 19).ints(47, {0, 0, 10, 10, 10, 5, 5, 0});
+    e.mapMode(8).windowExt(100, 100).viewportExt(10, 10).rectangle(200, 100, 250, 150).mapMode(1);
+    e.ints(33, {}).worldTransform(2, 0, 0, 2, 0, 0).rectangle(12, 6, 14, 8).ints(34, {-1});
+    e.ints(59, {}).moveTo(20, 12).lineTo(28, 12).lineTo(24, 19).ints(61, {}).ints(60, {}).ints(62,
+                                                                                               {0, 0, 0, 0});
+    e.stretchDiBits(24, 0, 6, 6, 0, 0, 2, 2, Quad());
+    e.font(3, -10, 400, u"Sans").select(3).textW(2, 2, u"测试");
+    return e.bytes();
+}
+
+inline std::vector<std::pair<std::string, Bytes>> AllFixtures() {
+    return {{"wmf_shapes.wmf", WmfShapes()},
+            {"wmf_blits.wmf", WmfBlits()},
+            {"placeable.wmf", PlaceableWmf()},
+            {"emf_shapes.emf", EmfShapes()}};
+}
+
+}  // namespace mftest
