@@ -49,6 +49,16 @@ TEST(NumericReading, ValReadsTheLeadingNumber) {
         EXPECT_DOUBLE_EQ(Val(c.text), c.expected) << "Val(\"" << c.text << "\")";
 }
 
+// What the number prompts do with an answer: the leading number, rounded half to even.
+TEST(NumericReading, ReadThenRoundedAsThePromptsDo) {
+    const struct {
+        const char* text;
+        int expected;
+    } cases[] = {{"8 0 0", 800}, {"12abc", 12}, {"0.5", 0},   {"1.5", 2}, {"2.5", 2},   {"&H1F", 31},
+                 {"abc", 0},     {"", 0},       {"-2.5", -2}, {"16", 16}, {" 3 . 5", 4}};
+    for (const auto& c : cases) EXPECT_EQ(CInt(Val(c.text)), c.expected) << "\"" << c.text << "\"";
+}
+
 TEST(NumericReading, ValOverflowIsARuntimeError) {
     for (const char* text : {"1E400", "&H100000000", "&O77777777777"}) {
         try {
