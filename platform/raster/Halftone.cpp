@@ -6,6 +6,10 @@
 
 #include "platform/raster/Resample.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace raster::detail {
 namespace {
 
@@ -63,22 +67,58 @@ struct Divider {
     u64 m;
 };
 
-// 2 x 2 blocks, four channels at once in 16-bit lanes.
+// One 2 x 2 block, four channels at once in 16-bit lanes, rounded half up.
+inline u32 Average2x2(u32 a, u32 b, u32 c, u32 d) {
+    const u32 lo = (a & 0x00FF00FFu) + (b & 0x00FF00FFu) + (c & 0x00FF00FFu) + (d & 0x00FF00FFu);
+    const u32 hi = ((a >> 8) & 0x00FF00FFu) + ((b >> 8) & 0x00FF00FFu) + ((c >> 8) & 0x00FF00FFu) +
+                   ((d >> 8) & 0x00FF00FFu);
+    return (((lo + 0x00020002u) >> 2) & 0x00FF00FFu) | ((((hi + 0x00020002u) >> 2) & 0x00FF00FFu) << 8) |
+           0xFF000000u;
+}
+
+// n outputs from two source rows read left to right from in0/in1 (the unmirrored halving).
+void HalveRow(u32* out, const u32* in0, const u32* in1, int n) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128(), two = _mm_set1_epi16(2);
+    const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    // Four outputs from eight pixels of each row: rows summed, then neighbouring pixels summed.
+    const auto quad = [&](const u32* a, const u32* b) {
+        const __m128i pa = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a));
+        const __m128i pb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b));
+        const __m128i lo = _mm_add_epi16(_mm_unpacklo_epi8(pa, zero), _mm_unpacklo_epi8(pb, zero));
+        const __m128i hi = _mm_add_epi16(_mm_unpackhi_epi8(pa, zero), _mm_unpackhi_epi8(pb, zero));
+        const __m128i sum = _mm_add_epi16(_mm_unpacklo_epi64(lo, hi), _mm_unpackhi_epi64(lo, hi));
+        return _mm_srli_epi16(_mm_add_epi16(sum, two), 2);
+    };
+    for (; i + 4 <= n; i += 4) {
+        const __m128i first = quad(in0 + 2 * i, in1 + 2 * i);
+        const __m128i second = quad(in0 + 2 * i + 4, in1 + 2 * i + 4);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
+                         _mm_or_si128(_mm_packus_epi16(first, second), alpha));
+    }
+#endif
+    for (; i < n; ++i) out[i] = Average2x2(in0[2 * i], in0[2 * i + 1], in1[2 * i], in1[2 * i + 1]);
+}
+
+// 2 x 2 blocks.
 void Box2x2(Surface& dst, const RECT& clip, const Surface& src, const AxisTaps& tx, const AxisTaps& ty) {
     const int n = clip.width();
+    bool ascending = true;
+    for (int i = 0; i < n && ascending; ++i)
+        ascending = tx.first[static_cast<std::size_t>(i)] == tx.first[0] + 2 * std::int64_t{i};
     for (int y = clip.top; y < clip.bottom; ++y) {
         const std::size_t ry = static_cast<std::size_t>(y - clip.top);
         const u32* r0 = src.row(static_cast<int>(ty.first[ry]));
         const u32* r1 = r0 + src.stride();
         u32* out = dst.row(y) + clip.left;
+        if (ascending) {
+            HalveRow(out, r0 + tx.first[0], r1 + tx.first[0], n);
+            continue;
+        }
         for (int i = 0; i < n; ++i) {
             const std::int64_t sx = tx.first[static_cast<std::size_t>(i)];
-            const u32 a = r0[sx], b = r0[sx + 1], c = r1[sx], d = r1[sx + 1];
-            const u32 lo = (a & 0x00FF00FFu) + (b & 0x00FF00FFu) + (c & 0x00FF00FFu) + (d & 0x00FF00FFu);
-            const u32 hi = ((a >> 8) & 0x00FF00FFu) + ((b >> 8) & 0x00FF00FFu) + ((c >> 8) & 0x00FF00FFu) +
-                           ((d >> 8) & 0x00FF00FFu);
-            out[i] = (((lo + 0x00020002u) >> 2) & 0x00FF00FFu) |
-                     ((((hi + 0x00020002u) >> 2) & 0x00FF00FFu) << 8) | 0xFF000000u;
+            out[i] = Average2x2(r0[sx], r0[sx + 1], r1[sx], r1[sx + 1]);
         }
     }
 }

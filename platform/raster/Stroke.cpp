@@ -128,97 +128,157 @@ void ThinLine(SpanPainter& p, i64 x0, i64 y0, i64 x1, i64 y1, bool includeEnd, i
     p.markWritten(xMajor ? r : RECT{r.top, r.left, r.bottom, r.right});
 }
 
-bool CapsuleContains(i64 x0, i64 y0, i64 x1, i64 y1, int width, i64 px, i64 py) {
-    // Doubled coordinates: pixel centres are odd, the end points sit on centres (odd widths) or on
-    // the corner up-left of them (even widths); the radius is `width`.
-    const i64 off = (width % 2 == 0) ? 1 : 0;
-    const i64 ax = 2 * x0 + 1 - off, ay = 2 * y0 + 1 - off;
-    const i64 dx = 2 * (x1 - x0), dy = 2 * (y1 - y0);
-    const i64 vx = 2 * px + 1 - ax, vy = 2 * py + 1 - ay;
-    const i128 r2 = static_cast<i128>(width) * width;
-    const i128 len2 = static_cast<i128>(dx) * dx + static_cast<i128>(dy) * dy;
-    const i128 t = static_cast<i128>(vx) * dx + static_cast<i128>(vy) * dy;
-    if (t <= 0 || len2 == 0) return static_cast<i128>(vx) * vx + static_cast<i128>(vy) * vy <= r2;
-    if (t >= len2) {
-        const i128 wx = vx - dx, wy = vy - dy;
-        return wx * wx + wy * wy <= r2;
+namespace {
+
+// A capsule in doubled coordinates: pixel centres are odd, the end points sit on centres (odd
+// widths) or on the corner up-left of them (even widths); the radius is `width`.
+class CapsuleShape {
+  public:
+    CapsuleShape(i64 x0, i64 y0, i64 x1, i64 y1, int width)
+        : ax(2 * x0 + 1 - (width % 2 == 0)),
+          ay(2 * y0 + 1 - (width % 2 == 0)),
+          dx(2 * (x1 - x0)),
+          dy(2 * (y1 - y0)),
+          r2(i128{width} * width),
+          len2(i128{dx} * dx + i128{dy} * dy),
+          m_fl(double(width) * double(width) * (double(dx) * double(dx) + double(dy) * double(dy))) {}
+
+    bool contains(i64 px, i64 py) const {
+        const i64 vx = 2 * px + 1 - ax, vy = 2 * py + 1 - ay;
+        const i128 t = i128{vx} * dx + i128{vy} * dy;
+        if (t <= 0 || len2 == 0) return i128{vx} * vx + i128{vy} * vy <= r2;
+        if (t >= len2) {
+            const i128 wx = vx - dx, wy = vy - dy;
+            return wx * wx + wy * wy <= r2;
+        }
+        // Between the caps: cross(v, d)^2 <= r^2 |d|^2. Decided in doubles when clearly away from
+        // the edge (the margin bounds the rounding of products up to 2^62), exactly otherwise.
+        const double p1 = double(vx) * double(dy), p2 = double(vy) * double(dx);
+        const double fc = p1 - p2;
+        const double margin =
+            1e-14 * (2.0 * std::abs(fc) * (std::abs(p1) + std::abs(p2)) + fc * fc + m_fl) + 1.0;
+        if (fc * fc < m_fl - margin) return true;
+        if (fc * fc > m_fl + margin) return false;
+        const i128 cross = i128{vx} * dy - i128{vy} * dx;
+        return cross * cross <= r2 * len2;  // up to 2^120 within kCoordLimit
     }
-    const i128 cross = static_cast<i128>(vx) * dy - static_cast<i128>(vy) * dx;
-    // cross^2 <= r^2 * len2; cross^2 can reach 2^120 for coordinates within kCoordLimit.
-    return cross * cross <= r2 * len2;
+
+    const i64 ax, ay, dx, dy;
+    const i128 r2, len2;
+
+  private:
+    const double m_fl;
+};
+
+}  // namespace
+
+bool CapsuleContains(i64 x0, i64 y0, i64 x1, i64 y1, int width, i64 px, i64 py) {
+    return CapsuleShape(x0, y0, x1, y1, width).contains(px, py);
 }
 
 namespace {
 
-struct Interval {
-    double lo = 1.0;
-    double hi = 0.0;
-    bool empty() const { return lo > hi; }
+// The run of one row of a capsule estimated in doubles (doubled coordinates, as CapsuleShape),
+// with a bound on the rounding error of its ends, so that only rows whose ends fall near a pixel
+// centre need the exact test. The run is the union of the rows of the two end discs and of the
+// band between them (0 <= (P-A).d <= |d|^2, |cross(P-A, d)| <= r |d|).
+class CapsuleRows {
+  public:
+    explicit CapsuleRows(const CapsuleShape& c, int width)
+        : m_ax(double(c.ax)),
+          m_ay(double(c.ay)),
+          m_bx(double(c.ax + c.dx)),
+          m_by(double(c.ay + c.dy)),
+          m_dx(double(c.dx)),
+          m_dy(double(c.dy)),
+          m_r(double(width)),
+          m_len2(m_dx * m_dx + m_dy * m_dy),
+          m_w(m_r * std::sqrt(m_len2)) {}
+
+    bool row(double Y, double& lo, double& hi, double& err) const {
+        constexpr double kEps = 1e-14;  // generous bound on the relative rounding of a few steps
+        lo = std::numeric_limits<double>::infinity();
+        hi = -lo;
+        err = 0.0;
+        disc(m_ax, m_ay, Y, lo, hi, err);
+        disc(m_bx, m_by, Y, lo, hi, err);
+        if (m_len2 == 0) return lo <= hi;
+        const double v = Y - m_ay;
+        double blo = -std::numeric_limits<double>::infinity(), bhi = -blo, berr = 0.0;
+        if (m_dx != 0) {
+            double a = (-v * m_dy) / m_dx, b = (m_len2 - v * m_dy) / m_dx;
+            if (a > b) std::swap(a, b);
+            blo = m_ax + a, bhi = m_ax + b;
+            berr = kEps * ((m_len2 + std::abs(v * m_dy)) / std::abs(m_dx) + std::abs(m_ax) + std::abs(a) +
+                           std::abs(b));
+        } else if (v * m_dy < 0 || v * m_dy > m_len2) {
+            return lo <= hi;
+        }
+        if (m_dy != 0) {
+            double a = (v * m_dx - m_w) / m_dy, b = (v * m_dx + m_w) / m_dy;
+            if (a > b) std::swap(a, b);
+            blo = std::max(blo, m_ax + a), bhi = std::min(bhi, m_ax + b);
+            berr = std::max(berr, kEps * ((std::abs(v * m_dx) + m_w) / std::abs(m_dy) + std::abs(m_ax) +
+                                          std::abs(a) + std::abs(b)));
+        } else if (std::abs(v * m_dx) > m_w) {
+            return lo <= hi;
+        }
+        if (blo <= bhi) {
+            lo = std::min(lo, blo), hi = std::max(hi, bhi);
+            err = std::max(err, berr);
+        }
+        return lo <= hi;
+    }
+
+  private:
+    void disc(double cx, double cy, double Y, double& lo, double& hi, double& err) const {
+        const double d = Y - cy;
+        if (std::abs(d) > m_r) return;
+        const double h = std::sqrt(m_r * m_r - d * d);
+        lo = std::min(lo, cx - h), hi = std::max(hi, cx + h);
+        err = std::max(err, 1e-14 * (std::abs(cx) + m_r));
+    }
+
+    double m_ax, m_ay, m_bx, m_by, m_dx, m_dy, m_r, m_len2, m_w;
 };
-
-Interval DiscRow(double cx, double cy, double r, double Y) {
-    const double d = Y - cy;
-    if (std::abs(d) > r) return {};
-    const double h = std::sqrt(r * r - d * d);
-    return {cx - h, cx + h};
-}
-
-// The band between the two end caps: 0 <= (P-A).d <= |d|^2 and |cross(P-A, d)| <= r |d|.
-Interval BandRow(double ax, double ay, double dx, double dy, double r, double Y) {
-    constexpr double kInf = std::numeric_limits<double>::infinity();
-    const double len2 = dx * dx + dy * dy;
-    if (len2 == 0) return {};
-    const double v = Y - ay;
-    Interval out{-kInf, kInf};
-    if (dx != 0) {
-        double a = (-v * dy) / dx, b = (len2 - v * dy) / dx;
-        if (a > b) std::swap(a, b);
-        out = {ax + a, ax + b};
-    } else if (v * dy < 0 || v * dy > len2) {
-        return {};
-    }
-    const double w = r * std::sqrt(len2);
-    if (dy != 0) {
-        double a = (v * dx - w) / dy, b = (v * dx + w) / dy;
-        if (a > b) std::swap(a, b);
-        out.lo = std::max(out.lo, ax + a);
-        out.hi = std::min(out.hi, ax + b);
-    } else if (std::abs(v * dx) > w) {
-        return {};
-    }
-    return out;
-}
 
 }  // namespace
 
 void Capsule(SpanPainter& p, i64 x0, i64 y0, i64 x1, i64 y1, int width) {
     Surface& s = p.surface();
     if (!p.paints() || s.empty()) return;
-    const i64 off = (width % 2 == 0) ? 1 : 0;
-    const i64 ax = 2 * x0 + 1 - off, ay = 2 * y0 + 1 - off;
-    const i64 bx = 2 * x1 + 1 - off, by = 2 * y1 + 1 - off;
-    const i64 r = width;
-    const i64 yTop = std::max<i64>(CeilDiv(std::min(ay, by) - r - 1, 2), 0);
-    const i64 yBottom = std::min<i64>(FloorDiv(std::max(ay, by) + r - 1, 2), s.height() - 1);
-    const auto inside = [&](i64 x, i64 y) { return CapsuleContains(x0, y0, x1, y1, width, x, y); };
+    const CapsuleShape shape(x0, y0, x1, y1, width);
+    const CapsuleRows rows(shape, width);
+    const i64 r = width, by = shape.ay + shape.dy;
+    const i64 yTop = std::max<i64>(CeilDiv(std::min(shape.ay, by) - r - 1, 2), 0);
+    const i64 yBottom = std::min<i64>(FloorDiv(std::max(shape.ay, by) + r - 1, 2), s.height() - 1);
+    const auto inside = [&shape](i64 x, i64 y) { return shape.contains(x, y); };
     for (i64 y = yTop; y <= yBottom; ++y) {
-        const double Y = static_cast<double>(2 * y + 1);
-        Interval u;
-        for (const Interval& iv :
-             {DiscRow(double(ax), double(ay), double(r), Y), DiscRow(double(bx), double(by), double(r), Y),
-              BandRow(double(ax), double(ay), double(bx - ax), double(by - ay), double(r), Y)}) {
-            if (iv.empty()) continue;
-            u = u.empty() ? iv : Interval{std::min(u.lo, iv.lo), std::max(u.hi, iv.hi)};
+        double lo, hi, err;
+        if (!rows.row(static_cast<double>(2 * y + 1), lo, hi, err)) continue;
+        // First and last pixel whose centre (2x + 1) lies in [lo, hi]. When a centre lies within
+        // the error bound of an end, settle that end with the exact test (a row is one run).
+        i64 xa = static_cast<i64>(std::ceil((lo - 1.0) / 2.0));
+        i64 xb = static_cast<i64>(std::floor((hi - 1.0) / 2.0));
+        const double ca = double(2 * xa + 1), cb = double(2 * xb + 1);
+        const bool clear = ca - lo > err && lo - (ca - 2.0) > err && hi - cb > err && (cb + 2.0) - hi > err &&
+                           xa <= xb && cb - ca >= 0;
+        if (!clear) {
+            if (inside(xa, y)) {
+                while (inside(xa - 1, y)) --xa;
+            } else {
+                const i64 limit = std::max(xa, xb) + 1;
+                do ++xa;
+                while (xa <= limit && !inside(xa, y));
+                if (xa > limit) continue;
+            }
+            xb = std::max(xb, xa);
+            if (inside(xb, y)) {
+                while (inside(xb + 1, y)) ++xb;
+            } else {
+                while (!inside(xb, y)) --xb;  // stops at xa at the latest
+            }
         }
-        if (u.empty()) continue;
-        // Widen by a hair, then settle both ends with the exact test (the row is one run: convex).
-        i64 xa = static_cast<i64>(std::floor((u.lo - 1.0) / 2.0)) - 1;
-        i64 xb = static_cast<i64>(std::ceil((u.hi - 1.0) / 2.0)) + 1;
-        while (xa <= xb && !inside(xa, y)) ++xa;
-        while (xb >= xa && !inside(xb, y)) --xb;
-        if (xa > xb) continue;
-        while (inside(xa - 1, y)) --xa;
-        while (inside(xb + 1, y)) ++xb;
         p.span(y, xa, xb + 1);
     }
 }

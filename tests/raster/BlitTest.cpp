@@ -213,7 +213,7 @@ TEST(StretchBlt, HalftoneMatchesReference) {
         DeviceContext ds(const_cast<Surface*>(&src)), dd(&dst);
         // Mix whole-number reductions (the fast paths) with arbitrary ratios.
         int ws = ext(rng), hs = ext(rng), w = ext(rng), h = ext(rng);
-        if (iter % 3 == 0 && w != 0 && h != 0) ws = w * (1 + iter % 4), hs = h * (1 + iter % 3);
+        if (iter % 3 == 0 && w != 0 && h != 0) ws = w * (1 + iter % 4), hs = h * (1 + (iter / 3) % 3);
         const int x = pos(rng), y = pos(rng), xs = pos(rng), ys = pos(rng);
         SetStretchBltMode(&dd, HALFTONE);
         StretchBlt(&dd, x, y, w, h, &ds, xs, ys, ws, hs);

@@ -203,12 +203,13 @@ void ReferenceThin(Surface& s, long x0, long y0, long x1, long y1, bool includeE
 // Reference wide line: a pixel is inked when its centre lies within width/2 of the segment
 // (moved half a pixel up-left for even widths), in doubled integer coordinates.
 bool ReferenceCapsule(long x0, long y0, long x1, long y1, int w, long px, long py) {
+    using i128 = __int128;
     const long off = w % 2 == 0 ? 1 : 0;
-    const long ax = 2 * x0 + 1 - off, ay = 2 * y0 + 1 - off, bx = 2 * x1 + 1 - off, by = 2 * y1 + 1 - off;
-    const long cx = 2 * px + 1, cy = 2 * py + 1;
-    const long dx = bx - ax, dy = by - ay, vx = cx - ax, vy = cy - ay;
-    const long len2 = dx * dx + dy * dy, dot = vx * dx + vy * dy, r2 = long(w) * w;
-    const long nearA = vx * vx + vy * vy, nearB = (cx - bx) * (cx - bx) + (cy - by) * (cy - by);
+    const i128 ax = 2 * x0 + 1 - off, ay = 2 * y0 + 1 - off, bx = 2 * x1 + 1 - off, by = 2 * y1 + 1 - off;
+    const i128 cx = 2 * px + 1, cy = 2 * py + 1;
+    const i128 dx = bx - ax, dy = by - ay, vx = cx - ax, vy = cy - ay;
+    const i128 len2 = dx * dx + dy * dy, dot = vx * dx + vy * dy, r2 = i128{w} * w;
+    const i128 nearA = vx * vx + vy * vy, nearB = (cx - bx) * (cx - bx) + (cy - by) * (cy - by);
     if (len2 == 0 || dot <= 0) return nearA <= r2;
     if (dot >= len2) return nearB <= r2;
     return nearA * len2 - dot * dot <= r2 * len2;  // squared distance to the line, times len2
@@ -244,6 +245,25 @@ TEST(LineRasteriser, WideLinesMatchReference) {
         const int x0 = coord(rng), y0 = coord(rng);
         const int x1 = iter % 7 == 0 ? x0 : coord(rng), y1 = iter % 7 == 0 ? y0 : coord(rng);
         const int w = widthOf(rng);
+        Surface fast(31, 27, kWhite), ref(31, 27, kWhite);
+        detail::SpanPainter p(fast, kInk);
+        detail::Capsule(p, x0, y0, x1, y1, w);
+        for (int y = 0; y < ref.height(); ++y)
+            for (int x = 0; x < ref.width(); ++x)
+                if (ReferenceCapsule(x0, y0, x1, y1, w, x, y)) ref.at(x, y) = ToPixel(kInk);
+        ASSERT_TRUE(rastertest::SameSurface(ref, fast))
+            << "(" << x0 << "," << y0 << ")-(" << x1 << "," << y1 << ") width " << w;
+    }
+}
+
+TEST(LineRasteriser, LongWideLinesCrossingTheSurfaceMatchReference) {
+    // Far ends stress the rounding bound of the row estimate; the surface sees only the middle.
+    std::mt19937 rng(77);
+    std::uniform_int_distribution<int> far(-300000, 300000), near(0, 30), widthOf(2, 200);
+    for (int iter = 0; iter < 600; ++iter) {
+        const int mx = near(rng), my = near(rng), ex = far(rng), ey = far(rng) / (1 + iter % 50);
+        const int x0 = mx - ex, y0 = my - ey, x1 = mx + ex + iter % 3, y1 = my + ey;
+        const int w = iter % 4 == 0 ? 2 + iter % 5 : widthOf(rng);
         Surface fast(31, 27, kWhite), ref(31, 27, kWhite);
         detail::SpanPainter p(fast, kInk);
         detail::Capsule(p, x0, y0, x1, y1, w);
