@@ -51,8 +51,12 @@ frmmain::frmmain(QWidget* parent) : QMainWindow(parent), SrcDc(kCanvasWidth, kCa
 
 frmmain::~frmmain() {
     qApp->removeEventFilter(this);
-    // The view refers to SrcDc, which is destroyed after the widgets' owner: detach first.
-    SrcDc.attachView(nullptr);
+    // The canvas widget shows SrcDc, a member that is destroyed before the base class deletes the
+    // child widgets: delete the widget (and the overlays on it) while the box is still alive.
+    delete SrcDcView;
+    SrcDcView = nullptr;
+    shpSelect = nullptr;
+    shpClone = nullptr;
 }
 
 void frmmain::BuildClientArea() {
