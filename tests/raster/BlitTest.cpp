@@ -90,7 +90,7 @@ void ReferenceHalftone(Surface& dst, int x, int y, int w, int h, const Surface& 
 
 }  // namespace
 
-TEST(BitBlt, OverlappingCopiesReadTheUnchangedSource) {
+TEST(RasterBitBlt, OverlappingCopiesReadTheUnchangedSource) {
     std::mt19937 rng(7);
     const struct {
         int x, y, cx, cy, xs, ys;
@@ -110,7 +110,7 @@ TEST(BitBlt, OverlappingCopiesReadTheUnchangedSource) {
     }
 }
 
-TEST(BitBlt, ClipsToBothSurfacesAndReportsDirty) {
+TEST(RasterBitBlt, ClipsToBothSurfacesAndReportsDirty) {
     std::mt19937 rng(8);
     for (int iter = 0; iter < 300; ++iter) {
         std::uniform_int_distribution<int> c(-12, 20), n(0, 25);
@@ -130,7 +130,7 @@ TEST(BitBlt, ClipsToBothSurfacesAndReportsDirty) {
     EXPECT_FALSE(BitBlt(&dc, 0, 0, 1, 1, &dc, 0, 0, /*rop=*/0x00EE0086u));  // only SRCCOPY
 }
 
-TEST(StretchBlt, FlipsAreExactMirrors) {
+TEST(RasterStretchBlt, FlipsAreExactMirrors) {
     const int W = 7, H = 5;
     std::mt19937 rng(3);
     const Surface original = RandomSurface(rng, W, H);
@@ -155,7 +155,7 @@ TEST(StretchBlt, FlipsAreExactMirrors) {
         }
 }
 
-TEST(StretchBlt, NearestMatchesReference) {
+TEST(RasterStretchBlt, NearestMatchesReference) {
     std::mt19937 rng(11);
     std::uniform_int_distribution<int> pos(-6, 14), ext(-20, 20);
     for (int iter = 0; iter < 1500; ++iter) {
@@ -172,7 +172,7 @@ TEST(StretchBlt, NearestMatchesReference) {
     }
 }
 
-TEST(StretchBlt, HalftoneHalvingIsTheAverageOfEachTwoByTwo) {
+TEST(RasterStretchBlt, HalftoneHalvingIsTheAverageOfEachTwoByTwo) {
     std::mt19937 rng(12);
     for (const POINT origin : {POINT{0, 0}, POINT{1, 3}}) {
         const Surface src = RandomSurface(rng, 21, 17);
@@ -194,7 +194,7 @@ TEST(StretchBlt, HalftoneHalvingIsTheAverageOfEachTwoByTwo) {
     }
 }
 
-TEST(StretchBlt, HalftoneOneToOneIsTheIdentity) {
+TEST(RasterStretchBlt, HalftoneOneToOneIsTheIdentity) {
     std::mt19937 rng(13);
     const Surface src = RandomSurface(rng, 19, 14);
     Surface dst(19, 14, 0);
@@ -204,7 +204,7 @@ TEST(StretchBlt, HalftoneOneToOneIsTheIdentity) {
     EXPECT_TRUE(SameSurface(src, dst));
 }
 
-TEST(StretchBlt, HalftoneMatchesReference) {
+TEST(RasterStretchBlt, HalftoneMatchesReference) {
     std::mt19937 rng(14);
     std::uniform_int_distribution<int> pos(-4, 10), ext(-24, 24);
     for (int iter = 0; iter < 1200; ++iter) {
@@ -223,7 +223,7 @@ TEST(StretchBlt, HalftoneMatchesReference) {
     }
 }
 
-TEST(StretchBlt, SameSurfaceOverlapReadsTheUnchangedSource) {
+TEST(RasterStretchBlt, SameSurfaceOverlapReadsTheUnchangedSource) {
     std::mt19937 rng(15);
     for (int mode : {COLORONCOLOR, HALFTONE}) {
         Surface s = RandomSurface(rng, 16, 16);
@@ -239,7 +239,7 @@ TEST(StretchBlt, SameSurfaceOverlapReadsTheUnchangedSource) {
     }
 }
 
-TEST(TransparentBlt, SkipsExactlyTheKey) {
+TEST(RasterTransparentBlt, SkipsExactlyTheKey) {
     // Source: key, key +-1 in each channel, and plain colours; everything but the key arrives.
     Surface src(4, 2, kMagenta);
     src.at(1, 0) = ToPixel(RGB(254, 0, 255));
@@ -259,7 +259,7 @@ TEST(TransparentBlt, SkipsExactlyTheKey) {
     EXPECT_FALSE(TransparentBlt(&dd, 0, 0, 8, 4, &ds, 0, 0, 0, 2, kMagenta));
 }
 
-TEST(TransparentBlt, MatchesReference) {
+TEST(RasterTransparentBlt, MatchesReference) {
     std::mt19937 rng(16);
     std::uniform_int_distribution<int> pos(-5, 12), ext(1, 22);
     for (int iter = 0; iter < 800; ++iter) {

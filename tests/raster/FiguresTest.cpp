@@ -42,7 +42,7 @@ LineAttributes Attr(int width, bool fill = false, int style = PS_SOLID) {
 
 }  // namespace
 
-TEST(Rectangle, OutlineAndInteriorExactly) {
+TEST(RasterRectangle, OutlineAndInteriorExactly) {
     Canvas c(7, 6, 1, /*fill=*/true);
     EXPECT_TRUE(Rectangle(&c.dc, 1, 1, 6, 5));
     EXPECT_EQ(Picture(c.s, kWhite, kInk, '#', kFill, 'o'),
@@ -55,7 +55,7 @@ TEST(Rectangle, OutlineAndInteriorExactly) {
     EXPECT_TRUE(c.dc.dirty == (RECT{1, 1, 6, 5}));
 }
 
-TEST(Figures, GdiBoundsAreRightBottomExclusive) {
+TEST(RasterFigures, GdiBoundsAreRightBottomExclusive) {
     const struct {
         int l, t, r, b;
         const char* bounds;
@@ -75,7 +75,7 @@ TEST(Figures, GdiBoundsAreRightBottomExclusive) {
     }
 }
 
-TEST(Figures, EllipseIsSymmetricAndClosed) {
+TEST(RasterFigures, EllipseIsSymmetricAndClosed) {
     for (const RECT box : {RECT{1, 1, 30, 20}, RECT{2, 3, 26, 27}, RECT{0, 0, 31, 8}, RECT{3, 1, 9, 29}}) {
         Canvas c(32, 32);
         Ellipse(&c.dc, box.left, box.top, box.right, box.bottom);
@@ -92,7 +92,7 @@ TEST(Figures, EllipseIsSymmetricAndClosed) {
     }
 }
 
-TEST(Figures, WidePenIsCentredOnTheOutline) {
+TEST(RasterFigures, WidePenIsCentredOnTheOutline) {
     Canvas c(30, 30, 5, /*fill=*/true);
     Ellipse(&c.dc, 5, 5, 25, 25);
     EXPECT_EQ(Str(Painted(c.s, kWhite)), "[3,3 - 27,27)");  // 2 pixels out, 2 in, 1 on the path
@@ -102,7 +102,7 @@ TEST(Figures, WidePenIsCentredOnTheOutline) {
     EXPECT_EQ(At(c.s, 15, 8), kFill);
 }
 
-TEST(Figures, RoundRectCutsItsCorners) {
+TEST(RasterFigures, RoundRectCutsItsCorners) {
     Canvas c(24, 16, 1, /*fill=*/true);
     RoundRect(&c.dc, 0, 0, 24, 16, 12, 12);
     EXPECT_EQ(At(c.s, 0, 0), kWhite);
@@ -114,7 +114,7 @@ TEST(Figures, RoundRectCutsItsCorners) {
     EXPECT_EQ(At(c.s, 23, 15), kWhite);
 }
 
-TEST(PictureBoxBox, BothCornersIncluded) {
+TEST(RasterPictureBoxBox, BothCornersIncluded) {
     const struct {
         int x1, y1, x2, y2, width;
         const char* bounds;
@@ -139,7 +139,7 @@ TEST(PictureBoxBox, BothCornersIncluded) {
     }
 }
 
-TEST(PictureBoxBox, RingsOfABorderCoverOnlyTheirOwnPixels) {
+TEST(RasterPictureBoxBox, RingsOfABorderCoverOnlyTheirOwnPixels) {
     // Rings i = 1..n with corners (i-1, i-1) and (W-i, H-i) colour exactly the n outer rings.
     Canvas c(9, 7);
     for (int i = 0; i <= 2; ++i) PBBox(&c.dc, i - 1, i - 1, 9 - i, 7 - i, Attr(1));
@@ -153,7 +153,7 @@ TEST(PictureBoxBox, RingsOfABorderCoverOnlyTheirOwnPixels) {
               "#########\n");
 }
 
-TEST(PictureBoxCircle, RadiusOutlineAndFill) {
+TEST(RasterPictureBoxCircle, RadiusOutlineAndFill) {
     const struct {
         int r, width;
         bool fill;
@@ -178,7 +178,7 @@ TEST(PictureBoxCircle, RadiusOutlineAndFill) {
     EXPECT_TRUE(Painted(c.s, kWhite).empty());
 }
 
-TEST(Figures, StyledOutlineIsPartOfTheSolidOne) {
+TEST(RasterFigures, StyledOutlineIsPartOfTheSolidOne) {
     Canvas solid(40, 30), dashed(40, 30);
     Ellipse(&solid.dc, 1, 1, 39, 29);
     dashed.dc.pen = CreatePen(PS_DASH, 1, kInk);
@@ -221,7 +221,7 @@ void ReferenceFigure(Surface& s, const detail::Figure& path, int width, bool fil
 
 }  // namespace
 
-TEST(Figures, SpansMatchPerPixelReference) {
+TEST(RasterFigures, SpansMatchPerPixelReference) {
     std::mt19937 rng(4321);
     std::uniform_int_distribution<int> coord(-12, 40), radius(0, 25), corner(0, 20), widthOf(1, 9);
     for (int iter = 0; iter < 2000; ++iter) {

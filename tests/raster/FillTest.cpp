@@ -64,7 +64,7 @@ struct Canvas {
 
 }  // namespace
 
-TEST(FloodFill, StopsAtAClosedOutlineAndLeaksThroughAGap) {
+TEST(RasterFloodFill, StopsAtAClosedOutlineAndLeaksThroughAGap) {
     const struct {
         const char* name;
         int gapX, gapY;  // -1: closed
@@ -89,7 +89,7 @@ TEST(FloodFill, StopsAtAClosedOutlineAndLeaksThroughAGap) {
     }
 }
 
-TEST(FloodFill, DiagonalOutlineHoldsAFourConnectedFill) {
+TEST(RasterFloodFill, DiagonalOutlineHoldsAFourConnectedFill) {
     Canvas k(21, 21);
     const LineAttributes a{kInk, 1, PS_SOLID, 1, 0};
     PBLine(&k.dc, 10, 0, 20, 10, a);
@@ -103,7 +103,7 @@ TEST(FloodFill, DiagonalOutlineHoldsAFourConnectedFill) {
     EXPECT_EQ(At(k.s, 10, 1), kFill);
 }
 
-TEST(FloodFill, SeedAlreadyOfTheFillColourChangesNothing) {
+TEST(RasterFloodFill, SeedAlreadyOfTheFillColourChangesNothing) {
     std::mt19937 rng(21);
     Surface s = rastertest::RandomSurface(rng, 30, 20, /*palette=*/2);
     const Surface before = s;
@@ -115,7 +115,7 @@ TEST(FloodFill, SeedAlreadyOfTheFillColourChangesNothing) {
     EXPECT_TRUE(dc.dirty.empty());
 }
 
-TEST(FloodFill, RefusesSeedsItCannotFill) {
+TEST(RasterFloodFill, RefusesSeedsItCannotFill) {
     Canvas k(5, 5);
     k.dc.brush = CreateSolidBrush(kFill);
     EXPECT_FALSE(ExtFloodFill(&k.dc, 5, 0, kWhite, FLOODFILLSURFACE));
@@ -125,7 +125,7 @@ TEST(FloodFill, RefusesSeedsItCannotFill) {
     EXPECT_TRUE(Painted(k.s, kWhite).empty());
 }
 
-TEST(FloodFill, PatternHoldingTheRegionColourFillsOnce) {
+TEST(RasterFloodFill, PatternHoldingTheRegionColourFillsOnce) {
     // A pattern made partly of the region's own colour must not be refilled forever, and every
     // pixel of the region takes the pattern.
     Surface pat(3, 2, kWhite);
@@ -139,7 +139,7 @@ TEST(FloodFill, PatternHoldingTheRegionColourFillsOnce) {
     EXPECT_TRUE(k.dc.dirty == k.s.bounds());
 }
 
-TEST(FloodFill, PatternFillsOfAdjacentRegionsLineUp) {
+TEST(RasterFloodFill, PatternFillsOfAdjacentRegionsLineUp) {
     std::mt19937 rng(22);
     Canvas k(40, 30);
     const LineAttributes a{kInk, 1, PS_SOLID, 1, 0};
@@ -157,7 +157,7 @@ TEST(FloodFill, PatternFillsOfAdjacentRegionsLineUp) {
         }
 }
 
-TEST(FloodFill, BorderModeFillsUpToTheBorderColour) {
+TEST(RasterFloodFill, BorderModeFillsUpToTheBorderColour) {
     Canvas k(12, 10), ref(12, 10);
     for (Canvas* c : {&k, &ref}) {
         c->dc.pen = CreatePen(PS_SOLID, 1, kInk);
@@ -173,7 +173,7 @@ TEST(FloodFill, BorderModeFillsUpToTheBorderColour) {
     EXPECT_EQ(At(k.s, 5, 5), kFill);
 }
 
-TEST(FloodFill, MatchesReferenceOnRandomRegions) {
+TEST(RasterFloodFill, MatchesReferenceOnRandomRegions) {
     std::mt19937 rng(23);
     std::uniform_int_distribution<int> px(0, 36), py(0, 24), kind(0, 3);
     for (int iter = 0; iter < 800; ++iter) {
@@ -197,7 +197,7 @@ TEST(FloodFill, MatchesReferenceOnRandomRegions) {
     }
 }
 
-TEST(FloodFill, DirtyIsTheFilledArea) {
+TEST(RasterFloodFill, DirtyIsTheFilledArea) {
     Canvas k(30, 20);
     k.dc.pen = CreatePen(PS_SOLID, 1, kInk);
     Rectangle(&k.dc, 5, 4, 15, 12);
@@ -221,7 +221,7 @@ TRIVERTEX Vertex(int x, int y, COLORREF c) {
 
 }  // namespace
 
-TEST(GradientFill, EndColumnsAndRowsAreExact) {
+TEST(RasterGradientFill, EndColumnsAndRowsAreExact) {
     const COLORREF a = RGB(255, 0, 10), b = RGB(0, 255, 250);
     const struct {
         int x0, y0, x1, y1;
@@ -263,7 +263,7 @@ TEST(GradientFill, EndColumnsAndRowsAreExact) {
     }
 }
 
-TEST(GradientFill, MidpointAndSixteenBitFields) {
+TEST(RasterGradientFill, MidpointAndSixteenBitFields) {
     Canvas k(11, 1);
     TRIVERTEX v[2] = {Vertex(0, 0, RGB(0, 0, 0)), Vertex(11, 1, RGB(200, 100, 50))};
     v[0].Red = 0x00FF;  // the low byte does not count
@@ -275,7 +275,7 @@ TEST(GradientFill, MidpointAndSixteenBitFields) {
     EXPECT_EQ(At(k.s, 10, 0), RGB(200, 100, 50));
 }
 
-TEST(GradientFill, BadArgumentsChangeNothing) {
+TEST(RasterGradientFill, BadArgumentsChangeNothing) {
     Canvas k(8, 8);
     const TRIVERTEX v[2] = {Vertex(0, 0, kInk), Vertex(8, 8, kFill)};
     const GRADIENT_RECT good{0, 1}, bad[2] = {{0, 1}, {0, 2}};

@@ -38,7 +38,7 @@ int CountInk(const Surface& s) {
 
 }  // namespace
 
-TEST(PictureBoxLine, EndPointsAndDots) {
+TEST(RasterPictureBoxLine, EndPointsAndDots) {
     const struct {
         int x1, y1, x2, y2, width;
         const char* bounds;
@@ -72,7 +72,7 @@ TEST(PictureBoxLine, EndPointsAndDots) {
     }
 }
 
-TEST(PictureBoxLine, PSetIsADiscOfTheWidth) {
+TEST(RasterPictureBoxLine, PSetIsADiscOfTheWidth) {
     for (int w : {1, 2, 3, 5, 8, 21}) {
         Surface s(40, 40, kWhite);
         DeviceContext dc(&s);
@@ -89,7 +89,7 @@ TEST(PictureBoxLine, PSetIsADiscOfTheWidth) {
     }
 }
 
-TEST(LineTo, ExcludesTheEndPoint) {
+TEST(RasterLineTo, ExcludesTheEndPoint) {
     const struct {
         int x0, y0, x1, y1;
         const char* bounds;
@@ -110,7 +110,7 @@ TEST(LineTo, ExcludesTheEndPoint) {
     }
 }
 
-TEST(LineTo, ThreeDRectEdgesMeetWithoutOverlap) {
+TEST(RasterLineTo, ThreeDRectEdgesMeetWithoutOverlap) {
     // Left/top in one colour up to the corner, right/bottom in another: the corners belong to
     // exactly one of them because every LineTo leaves out its end.
     Surface s(6, 5, kWhite);
@@ -131,7 +131,7 @@ TEST(LineTo, ThreeDRectEdgesMeetWithoutOverlap) {
     EXPECT_EQ(At(s, 2, 2), kWhite);
 }
 
-TEST(PictureBoxLine, DashPatternsAtWidthOneSolidWider) {
+TEST(RasterPictureBoxLine, DashPatternsAtWidthOneSolidWider) {
     const struct {
         int style;
         std::vector<int> runs;  // on, off, on, ... repeating
@@ -168,7 +168,7 @@ TEST(PictureBoxLine, DashPatternsAtWidthOneSolidWider) {
     }
 }
 
-TEST(LineTo, CosmeticPenStyles) {
+TEST(RasterLineTo, CosmeticPenStyles) {
     Surface s(30, 3, kWhite);
     DeviceContext dc(&s);
     dc.pen = CreatePen(PS_DOT, 1, kInk);
@@ -217,7 +217,7 @@ bool ReferenceCapsule(long x0, long y0, long x1, long y1, int w, long px, long p
 
 }  // namespace
 
-TEST(LineRasteriser, ThinLinesMatchReferenceWhenClipped) {
+TEST(RasterLineRasteriser, ThinLinesMatchReferenceWhenClipped) {
     std::mt19937 rng(1234);
     std::uniform_int_distribution<int> coord(-40, 70);
     std::uniform_int_distribution<int> styleOf(0, 4);
@@ -237,7 +237,7 @@ TEST(LineRasteriser, ThinLinesMatchReferenceWhenClipped) {
     }
 }
 
-TEST(LineRasteriser, WideLinesMatchReference) {
+TEST(RasterLineRasteriser, WideLinesMatchReference) {
     std::mt19937 rng(99);
     std::uniform_int_distribution<int> coord(-15, 45);
     std::uniform_int_distribution<int> widthOf(2, 24);
@@ -256,7 +256,7 @@ TEST(LineRasteriser, WideLinesMatchReference) {
     }
 }
 
-TEST(LineRasteriser, LongWideLinesCrossingTheSurfaceMatchReference) {
+TEST(RasterLineRasteriser, LongWideLinesCrossingTheSurfaceMatchReference) {
     // Far ends stress the rounding bound of the row estimate; the surface sees only the middle.
     std::mt19937 rng(77);
     std::uniform_int_distribution<int> far(-300000, 300000), near(0, 30), widthOf(2, 200);
@@ -275,7 +275,7 @@ TEST(LineRasteriser, LongWideLinesCrossingTheSurfaceMatchReference) {
     }
 }
 
-TEST(LineRasteriser, FarAwayLinesCostNothingAndStayCorrect) {
+TEST(RasterLineRasteriser, FarAwayLinesCostNothingAndStayCorrect) {
     // A line whose ends lie far outside crosses the surface; only the crossing is walked.
     Surface s(10, 10, kWhite);
     DeviceContext dc(&s);

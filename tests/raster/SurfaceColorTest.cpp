@@ -12,14 +12,14 @@
 using namespace raster;
 using rastertest::At;
 
-TEST(Surface, PixelLayoutIsRgb32) {
+TEST(RasterSurface, PixelLayoutIsRgb32) {
     Surface s(2, 1, RGB(0x11, 0x22, 0x33));
     EXPECT_EQ(s.at(0, 0), 0xFF112233u);  // memory order B, G, R, X
     EXPECT_EQ(FromPixel(s.at(1, 0)), RGB(0x11, 0x22, 0x33));
     EXPECT_EQ(s.byteCount(), 8u);
 }
 
-TEST(Surface, RefusesBadSizesBeforeChanging) {
+TEST(RasterSurface, RefusesBadSizesBeforeChanging) {
     EXPECT_THROW(Surface(-1, 4), std::length_error);
     EXPECT_THROW(Surface(1 << 16, 1 << 15), std::bad_alloc);  // 2^31 pixels, above the limit
     EXPECT_THROW(Surface(65536, 65536), std::bad_alloc);      // 32-bit product would wrap to 0
@@ -31,7 +31,7 @@ TEST(Surface, RefusesBadSizesBeforeChanging) {
     EXPECT_TRUE(rastertest::SameSurface(before, s));
 }
 
-TEST(Surface, EmptySizesAreValid) {
+TEST(RasterSurface, EmptySizesAreValid) {
     Surface s(0, 7);
     EXPECT_TRUE(s.empty());
     EXPECT_EQ(s.height(), 7);
@@ -41,7 +41,7 @@ TEST(Surface, EmptySizesAreValid) {
     EXPECT_TRUE(copy == s);
 }
 
-TEST(Surface, ResizeKeepsTopLeftAndFillsNewArea) {
+TEST(RasterSurface, ResizeKeepsTopLeftAndFillsNewArea) {
     Surface s(2, 2, RGB(9, 9, 9));
     s.at(1, 1) = ToPixel(RGB(1, 2, 3));
     s.resize(3, 1, RGB(7, 7, 7));
@@ -53,7 +53,7 @@ TEST(Surface, ResizeKeepsTopLeftAndFillsNewArea) {
     EXPECT_EQ(At(s, 1, 1), RGB(5, 5, 5));  // the old (1,1) was cut off by the first resize
 }
 
-TEST(Surface, FillRectClipsAndCopiesAreDeep) {
+TEST(RasterSurface, FillRectClipsAndCopiesAreDeep) {
     Surface s(4, 3, 0);
     s.fillRect(RECT{-2, 1, 2, 10}, RGB(255, 0, 0));
     EXPECT_EQ(rastertest::Str(rastertest::Painted(s, 0)), "[0,1 - 2,3)");
@@ -63,7 +63,7 @@ TEST(Surface, FillRectClipsAndCopiesAreDeep) {
     EXPECT_FALSE(c == s);
 }
 
-TEST(Color, SystemTable) {
+TEST(RasterColor, SystemTable) {
     const struct {
         int index;
         COLORREF rgb;
@@ -83,7 +83,7 @@ TEST(Color, SystemTable) {
     }
 }
 
-TEST(Color, OleTranslation) {
+TEST(RasterColor, OleTranslation) {
     const struct {
         std::uint32_t ole;
         bool ok;
@@ -105,7 +105,7 @@ TEST(Color, OleTranslation) {
     EXPECT_EQ(GetSysColor(-1), CLR_INVALID);
 }
 
-TEST(Pixels, GetAndSetInsideAndOutside) {
+TEST(RasterPixels, GetAndSetInsideAndOutside) {
     Surface s(3, 2, RGB(10, 20, 30));
     DeviceContext dc(&s);
     EXPECT_EQ(GetPixel(&dc, 2, 1), RGB(10, 20, 30));
