@@ -4,7 +4,11 @@
 // `<work>/opencv` (single-threaded) on the same pixels in 32-bit form.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstring>
+#include <map>
+#include <string>
+#include <vector>
 
 #include "platform/raster/Gdi.h"
 #include "platform/raster/PictureBoxPrimitives.h"
@@ -150,6 +154,41 @@ BENCHMARK(BM_WideLineCv)->Name("line_1000_width200_4000x3000/opencv")->Unit(benc
 
 #endif
 
+// The console output, followed by the ratio our time / OpenCV time of every `<work>/ours` that has
+// a `<work>/opencv` beside it in this run.
+class RatioReporter : public benchmark::ConsoleReporter {
+  public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& r : runs)
+            if (r.run_type == Run::RT_Iteration && !r.error_occurred)
+                m_times[r.benchmark_name()] = r.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        const std::string ours = "/ours";
+        for (const auto& [name, time] : m_times) {
+            if (name.size() <= ours.size() || name.compare(name.size() - ours.size(), ours.size(), ours) != 0)
+                continue;
+            const std::string work = name.substr(0, name.size() - ours.size());
+            const auto peer = m_times.find(work + "/opencv");
+            if (peer == m_times.end() || peer->second <= 0) continue;
+            std::fprintf(stdout, "%-40s ours/opencv = %.2f\n", work.c_str(), time / peer->second);
+        }
+        std::fflush(stdout);
+    }
+
+  private:
+    std::map<std::string, double> m_times;
+};
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
