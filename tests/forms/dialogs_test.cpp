@@ -451,6 +451,28 @@ TEST(MessageBoxTest, ButtonsIconAndAnswers) {
     }
 }
 
+TEST(MessageBoxTest, DefaultButtonFollowsTheStyle) {
+    const struct {
+        int style;
+        QMessageBox::StandardButton expected;
+    } cases[] = {{vbYesNo, QMessageBox::Yes},
+                 {vbYesNo | vbDefaultButton2, QMessageBox::No},
+                 {vbYesNoCancel | vbDefaultButton3, QMessageBox::Cancel},
+                 {vbOKOnly | vbDefaultButton3, QMessageBox::Ok}};  // beyond the set: the first button
+    for (const auto& c : cases) {
+        QMessageBox::StandardButton seen = QMessageBox::NoButton;
+        ScopedModalRunner runner([&](QDialog& form, QWidget*) {
+            auto* box = qobject_cast<QMessageBox*>(&form);
+            if (!box) return 0;
+            seen = box->standardButton(box->defaultButton());
+            box->defaultButton()->click();  // Enter presses the default button
+            return box->result();
+        });
+        MsgBox(QStringLiteral("?"), c.style);
+        EXPECT_EQ(seen, c.expected) << "style " << c.style;
+    }
+}
+
 TEST(RuntimeUi, QtStandardTextsReadChinese) {
     const RuntimeUiReport report = InstallRuntimeUi(*qApp);
     ASSERT_TRUE(report.translationLoaded);
