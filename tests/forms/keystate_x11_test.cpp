@@ -5,6 +5,7 @@
 
 #include <QApplication>
 
+#include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,7 +14,6 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
-#include <thread>
 
 #include "platform/forms/StatusBar.h"
 
@@ -24,32 +24,38 @@ namespace {
 pid_t g_xvfb = -1;
 std::string g_display;
 
-bool displayFree(int n) {
-    const std::string num = std::to_string(n);
-    return !std::filesystem::exists("/tmp/.X11-unix/X" + num) &&
-           !std::filesystem::exists("/tmp/.X" + num + "-lock");
-}
-
-bool startXvfb() {
-    if (!std::filesystem::exists("/usr/bin/Xvfb")) return false;
-    int n = 90;
-    while (n < 200 && !displayFree(n)) ++n;
-    g_display = ":" + std::to_string(n);
-    const char* argv[] = {"Xvfb",       g_display.c_str(), "-screen", "0",
-                          "640x480x24", "-nolisten",       "tcp",     nullptr};
-    if (posix_spawn(&g_xvfb, "/usr/bin/Xvfb", nullptr, nullptr, const_cast<char**>(argv), environ) != 0)
-        return false;
-    const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
-    for (int i = 0; i < 100 && !std::filesystem::exists(socket); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    return std::filesystem::exists(socket);
-}
-
 void stopXvfb() {
     if (g_xvfb <= 0) return;
     kill(g_xvfb, SIGTERM);
     waitpid(g_xvfb, nullptr, 0);
     g_xvfb = -1;
+}
+
+// Lets Xvfb pick a free display itself (-displayfd): it writes the number once it accepts clients.
+bool startXvfb() {
+    if (!std::filesystem::exists("/usr/bin/Xvfb")) return false;
+    int fds[2];
+    if (pipe(fds) != 0) return false;
+    const std::string fd = std::to_string(fds[1]);
+    const char* argv[] = {"Xvfb",       "-displayfd", fd.c_str(), "-screen", "0",
+                          "640x480x24", "-nolisten",  "tcp",      nullptr};
+    const bool spawned =
+        posix_spawn(&g_xvfb, "/usr/bin/Xvfb", nullptr, nullptr, const_cast<char**>(argv), environ) == 0;
+    close(fds[1]);
+    std::string number;
+    pollfd wait{fds[0], POLLIN, 0};
+    while (spawned && poll(&wait, 1, 10000) > 0) {
+        char c = 0;
+        if (read(fds[0], &c, 1) != 1 || c == '\n') break;
+        number.push_back(c);
+    }
+    close(fds[0]);
+    if (number.empty()) {
+        stopXvfb();
+        return false;
+    }
+    g_display = ":" + number;
+    return true;
 }
 
 bool xdotool(const char* key) {
