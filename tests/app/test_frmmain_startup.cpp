@@ -270,8 +270,11 @@ TEST_F(StartupTest, ClosingCheckAsksOnlyForAModifiedUntitledDocument) {
     window->SetPanelText(1, "未保存的新文档");
     Gesture(forms::kLeftButton, {{5, 5}});
     EXPECT_TRUE(window->CloseNeedsConfirmation());
-    // The close itself is never cancelled.
+    // The close itself is never cancelled; Exit unloads the window too.
     EXPECT_TRUE(window->close());
+    window->show();
+    window->mnuExit->trigger();
+    EXPECT_FALSE(window->isVisible());
 }
 
 TEST_F(StartupTest, LowerCaseXSwapsColoursUpperCaseDoesNot) {

@@ -2,7 +2,8 @@
 # End-to-end journey in a real X server: starts Xvfb on a free display and openbox (with a
 # configuration of its own, without the Alt+drag window move), runs quillora, picks a red
 # foreground and a blue background from the palette, draws one pencil stroke with each button,
-# and checks the caption and the canvas pixels on screen. Xvfb, openbox and quillora are stopped
+# types "x" to swap the colours and draws again, and checks the caption and the canvas pixels on
+# screen. Xvfb, openbox and quillora are stopped
 # by their process ids. With a second argument it also saves a screenshot of the main window there.
 #
 # Usage: pencil_journey.sh <path to quillora> [screenshot.png]
@@ -139,6 +140,12 @@ check 239 160 4D6DF3
 check 140 130 FFFFFF   # between the strokes
 check 140 103 FFFFFF
 check 20 100 FFFFFF    # before the start
+
+# A typed lower-case x swaps the colours: the left button now draws in blue.
+xdotool key x
+pause 0.3
+stroke 1 200
+check 140 200 4D6DF3
 
 if [ -n "$shot_out" ]; then
   # A little more on the canvas for the picture: a star fan, brush stamps and a spray.
