@@ -110,6 +110,20 @@ TEST(TextOutput, ClipsAtTheSurfaceEdge) {
     }
 }
 
+TEST(TextOutput, DrawsBeyondThePainterCoordinateLimit) {
+    // QPainter clamps coordinates at 32767; text far out on a wide surface is drawn all the same.
+    raster::Surface wide(40100, 30, kBack);
+    raster::DeviceContext dc(&wide);
+    dc.font = Font(14, /*bold=*/true);
+    dc.textColor = kInk;
+    forms::TextOutA(&dc, 40000, 2, "HI");
+    EXPECT_GE(dc.dirty.left, 39990);
+    int inked = 0;
+    for (int y = 0; y < 30; ++y)
+        for (int x = 40000; x < 40100; ++x) inked += wide.at(x, y) != raster::ToPixel(kBack);
+    EXPECT_GT(inked, 20);
+}
+
 TEST(TextOutput, FontAttributesChangeTheGlyphs) {
     const raster::FontSpec plain = Font(14);
     struct Case {
