@@ -180,6 +180,7 @@ TEST(RasterStretchBlt, HalftoneHalvingIsTheAverageOfEachTwoByTwo) {
         DeviceContext ds(const_cast<Surface*>(&src)), dd(&dst);
         SetStretchBltMode(&dd, HALFTONE);
         StretchBlt(&dd, 0, 0, 8, 6, &ds, origin.x, origin.y, 16, 12);
+        EXPECT_TRUE(dd.dirty == dst.bounds());
         for (int y = 0; y < 6; ++y)
             for (int x = 0; x < 8; ++x) {
                 int sum[3] = {0, 0, 0};

@@ -102,6 +102,17 @@ TEST(RasterFigures, WidePenIsCentredOnTheOutline) {
     EXPECT_EQ(At(c.s, 15, 8), kFill);
 }
 
+TEST(RasterFigures, NullPenAndSharpRoundRect) {
+    Canvas plain(10, 8, 1, /*fill=*/true), round(10, 8, 1, /*fill=*/true), nopen(10, 8, 1, /*fill=*/true);
+    Rectangle(&plain.dc, 1, 1, 9, 7);
+    RoundRect(&round.dc, 1, 1, 9, 7, 1, 1);  // a one-pixel corner ellipse is a sharp corner
+    EXPECT_TRUE(rastertest::SameSurface(plain.s, round.s));
+    nopen.dc.pen = CreatePen(PS_NULL, 1, kInk);
+    Rectangle(&nopen.dc, 1, 1, 9, 7);
+    EXPECT_EQ(Str(Painted(nopen.s, kWhite)), "[1,1 - 9,7)");
+    EXPECT_EQ(At(nopen.s, 1, 1), kFill);
+}
+
 TEST(RasterFigures, RoundRectCutsItsCorners) {
     Canvas c(24, 16, 1, /*fill=*/true);
     RoundRect(&c.dc, 0, 0, 24, 16, 12, 12);
@@ -119,8 +130,12 @@ TEST(RasterPictureBoxBox, BothCornersIncluded) {
         int x1, y1, x2, y2, width;
         const char* bounds;
     } cases[] = {
-        {2, 3, 9, 7, 1, "[2,3 - 10,8)"}, {9, 7, 2, 3, 1, "[2,3 - 10,8)"},      {4, 4, 4, 4, 1, "[4,4 - 5,5)"},
-        {2, 3, 9, 7, 3, "[1,2 - 11,9)"}, {-1, -1, 10, 10, 1, "[0,0 - 11,11)"},
+        {2, 3, 9, 7, 1, "[2,3 - 10,8)"},
+        {9, 7, 2, 3, 1, "[2,3 - 10,8)"},
+        {4, 4, 4, 4, 1, "[4,4 - 5,5)"},
+        {2, 3, 9, 7, 3, "[1,2 - 11,9)"},
+        {-1, -1, 10, 10, 1, "[0,0 - 11,11)"},
+        {4, 2, 4, 9, 1, "[4,2 - 5,10)"},  // a box shrunk to a line is that line
     };
     for (const auto& k : cases) {
         for (int kind = 0; kind < 3; ++kind) {
@@ -243,4 +258,16 @@ TEST(RasterFigures, SpansMatchPerPixelReference) {
             << "kind " << kind << " path " << path.left2 << "," << path.top2 << "," << path.right2 << ","
             << path.bottom2 << " corner " << path.a2 << "," << path.b2 << " width " << width;
     }
+}
+
+TEST(RasterFigures, WiderThanQPaintersCoordinateRange) {
+    // 40000 columns: nothing of the raster layer is limited to 16-bit coordinates.
+    Canvas c(40000, 42, 1, /*fill=*/true);
+    PBLine(&c.dc, 0, 41, 39999, 41, Attr(1));
+    EXPECT_EQ(At(c.s, 39999, 41), kInk);
+    EXPECT_EQ(At(c.s, 33000, 41), kInk);
+    Ellipse(&c.dc, 0, 0, 40000, 41);
+    EXPECT_EQ(At(c.s, 39999, 20), kInk);  // the middle row reaches both ends of the box
+    EXPECT_EQ(At(c.s, 36000, 20), kFill);
+    EXPECT_EQ(Str(Painted(c.s, kWhite)), "[0,0 - 40000,42)");
 }
