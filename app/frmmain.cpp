@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
@@ -30,6 +31,7 @@ const QColor kOverlayGrey(64, 64, 64);
 
 frmmain::frmmain(QWidget* parent) : QMainWindow(parent), SrcDc(kCanvasWidth, kCanvasHeight) {
     setWindowTitle(kCaption);
+    setWindowIcon(QIcon(QStringLiteral(":/icons/quillora.png")));
     BuildClientArea();
     BuildHiddenBuffers();
     BuildStatusBar();

@@ -1,5 +1,6 @@
 // Draws every picture quillora ships: the 22 tool-button icons (16 x 16, magenta background), the
-// brush bitmaps (black ink on magenta) and the texture bitmaps, all as BMP files. Everything is drawn
+// brush bitmaps (black ink on magenta) and the texture bitmaps, all as BMP files, and the window
+// icon (PNG, transparent background). Everything is drawn
 // with plain shapes and without anti-aliasing, so each pixel is exactly one of the colours named here
 // (the magenta key and the black ink must stay exact for the keyed copies of the program).
 //
@@ -331,6 +332,26 @@ std::vector<Item> textures() {
     };
 }
 
+// The window icon: a 32 x 32 palette with a pencil, on a transparent background.
+QImage windowIcon() {
+    QImage image(32, 32, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    fill(p, QColor(225, 190, 130));
+    p.drawEllipse(1, 4, 28, 24);
+    fill(p, Qt::transparent);
+    p.setCompositionMode(QPainter::CompositionMode_Clear);
+    p.drawEllipse(17, 18, 6, 6);
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    const QColor dabs[] = {kRed, kBlue, kGreen, kYellow};
+    const QPoint at[] = {QPoint(6, 10), QPoint(13, 7), QPoint(6, 18), QPoint(20, 9)};
+    for (int i = 0; i < 4; ++i) fill(p, dabs[i]), p.drawEllipse(at[i].x(), at[i].y(), 5, 5);
+    pen(p, kDark, 3);
+    p.drawLine(12, 28, 29, 11);
+    return image;
+}
+
 bool writeAll(const QString& folder, const std::vector<Item>& items, int w, int h, const QColor& bg,
               const char* suffix) {
     if (!QDir().mkpath(folder)) {
@@ -353,6 +374,7 @@ int main(int argc, char** argv) {
     }
     const QString root = QString::fromLocal8Bit(argv[1]);
     bool ok = writeAll(root + "/icons", toolIcons(), 16, 16, kKey, ".bmp");
+    ok = windowIcon().save(root + "/icons/quillora.png", "PNG") && ok;
     ok = writeAll(root + "/Data/brushs", brushes(), 32, 32, kKey, ".bmp") && ok;
     ok = writeAll(root + "/Data/pattens", textures(), 32, 32, kKey, ".bmp") && ok;
     return ok ? 0 : 1;

@@ -13,7 +13,7 @@ namespace {
 const QString kResources = QStringLiteral(PELMORA_RESOURCES_DIR);
 
 QStringList Bitmaps(const QString& folder) {
-    return QDir(folder).entryList({"*.bmp"}, QDir::Files, QDir::Name);
+    return QDir(folder).entryList({"*.bmp", "*.png"}, QDir::Files, QDir::Name);
 }
 
 TEST(Resources, CommittedPicturesAreTheGeneratorsOutput) {

@@ -1,0 +1,36 @@
+// The program's settings: one QSettings store under the organisation "Pelmora" and the
+// application "quillora" (set once, by Settings::Init), holding the web addresses the help menu,
+// the about window, the error window and the new-canvas dialog open, and the place of the draft
+// file. Every value has a default of our own; a value the user put in the store wins.
+#pragma once
+#include <QString>
+
+namespace Settings {
+
+// The pages the program links to, one setting each.
+enum class Link : int {
+    SohuBlog,         // help menu "官方微博(搜狐)(&S)"
+    TencentBlog,      // help menu "官方微博(腾讯)(&T)"
+    UpdatePost,       // help menu "检查更新(&U)...": the web-log post that announces versions
+    BannerPost,       // new-canvas banner: the same web-log post (a setting of its own)
+    BrowserDownload,  // new-canvas promotional line: the download page of the advertised browser
+    HomePage,         // about window picture: the personal home page
+    Feedback,         // error window "我要反馈": the feedback forum
+};
+constexpr int kLinkCount = 7;
+
+// Sets the organisation and application names (QCoreApplication) the first time it is called;
+// later calls change nothing. Every other function here calls it.
+void Init();
+
+// The address of `link`: the stored value under "links/<key>", or the default.
+QString LinkAddress(Link link);
+// The key under which `link` is stored ("links/sohuBlog", ...) and its default address.
+QString LinkKey(Link link);
+QString DefaultLinkAddress(Link link);
+
+// The draft file written by the close confirmation: the stored value under "draft/file", or
+// autosave.bmp in the folder "file" under the user's application data folder.
+QString DraftFile();
+
+}  // namespace Settings
