@@ -138,6 +138,10 @@ bool LineTo(HDC dc, int x, int y) {
     return true;
 }
 
+bool HasOverlay(HWND hwnd) {
+    return Router::get().hasOverlay(hwnd);
+}
+
 void SetRect(RECT* r, int left, int top, int right, int bottom) {
     *r = {left, top, right, bottom};
 }

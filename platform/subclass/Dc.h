@@ -44,6 +44,9 @@ bool MoveToEx(HDC dc, int x, int y, POINT* previous);
 // A line from the current position to (x, y), the end point excluded; (x, y) becomes current.
 bool LineTo(HDC dc, int x, int y);
 
+// Whether the window holds drawing made outside its painting (shown from its next paint on).
+bool HasOverlay(HWND hwnd);
+
 void SetRect(RECT* r, int left, int top, int right, int bottom);
 void CopyRect(RECT* dst, const RECT& src);
 void InflateRect(RECT* r, int dx, int dy);

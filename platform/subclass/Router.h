@@ -43,6 +43,10 @@ class Router final : public QObject {
     // The window's overlay sized to its widget (created transparent when missing or resized).
     QImage* overlay(HWND hwnd);
     void overlayChanged(HWND hwnd, const QRegion& region);
+    bool hasOverlay(HWND hwnd) const {
+        const Window* win = find(hwnd);
+        return win && !win->overlay.isNull();
+    }
 
     // The extended style last written; false when it was never written (the kind's default holds).
     bool exStyle(HWND hwnd, std::int32_t* value) const;

@@ -1,0 +1,167 @@
+// The library as hosts see it: exactly four exports, registration and unregistration through
+// zandrel-regsvr leaving the rest of the registry as it was, creation by ProgID in a fresh process
+// (zandrel-host --check), and the separation from the paint program.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/com/Registry.h"
+
+namespace {
+
+struct Outcome {
+    int status;
+    std::string out;
+};
+
+// Runs a shell command (stderr joined to stdout) and returns its exit status and output.
+Outcome run(const std::string& command) {
+    Outcome r{-1, {}};
+    FILE* p = popen((command + " 2>&1").c_str(), "r");
+    if (!p) return r;
+    std::array<char, 4096> buf;
+    while (std::size_t n = std::fread(buf.data(), 1, buf.size(), p)) r.out.append(buf.data(), n);
+    const int st = pclose(p);
+    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    return r;
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class Library : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/zandrel-lib-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir = tmpl;
+        registry = dir + "/registry.reg";
+        setenv(com::kRegistryEnv, registry.c_str(), 1);
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    }
+    void TearDown() override {
+        unsetenv(com::kRegistryEnv);
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+    std::string dir, registry;
+};
+
+}  // namespace
+
+TEST(LibraryExports, ExactlyTheFourEntryPoints) {
+    const Outcome nm =
+        run(std::string("nm -D --defined-only ") + ZANDREL_LIBRARY + " | awk '{print $3}' | sort");
+    ASSERT_EQ(nm.status, 0) << nm.out;
+    EXPECT_EQ(nm.out, "DllCanUnloadNow\nDllGetClassObject\nDllRegisterServer\nDllUnregisterServer\n");
+}
+
+TEST_F(Library, RegisterCreateCallUnregisterRoundTrip) {
+    // Somebody else's entries, which must come through untouched.
+    {
+        com::Registry reg(registry);
+        reg.setValue("HKEY_CLASSES_ROOT\\other.Thing\\CLSID", "",
+                     com::RegValue::String("{00000000-0000-0000-0000-0000000000AB}"));
+        reg.setValue("HKEY_CLASSES_ROOT\\CLSID\\{00000000-0000-0000-0000-0000000000AB}\\InprocServer32", "",
+                     com::RegValue::String("/opt/other.so"));
+        reg.setValue("HKEY_CLASSES_ROOT\\Interface\\{00000000-0000-0000-0000-0000000000AC}", "",
+                     com::RegValue::String("IOther"));
+        reg.save();
+    }
+    const std::string before = readFile(registry);
+
+    const Outcome reg = run(std::string(ZANDREL_REGSVR) + " " + ZANDREL_LIBRARY);
+    ASSERT_EQ(reg.status, 0) << reg.out;
+    {
+        com::Registry r(registry);
+        r.load();
+        const auto clsid = r.stringValue("HKEY_CLASSES_ROOT\\zandrel.ColorPick\\CLSID", "");
+        ASSERT_TRUE(clsid);
+        const std::string key = "HKEY_CLASSES_ROOT\\CLSID\\" + *clsid;
+        EXPECT_EQ(r.stringValue(key + "\\InprocServer32", ""),
+                  std::filesystem::canonical(ZANDREL_LIBRARY).string());
+        EXPECT_EQ(r.stringValue(key + "\\MiscStatus\\1", ""), "131473");
+        EXPECT_TRUE(r.keyExists(key + "\\Control"));
+        EXPECT_NE(r.stringValue(key + "\\ToolboxBitmap32", "")->find(", 30000"), std::string::npos);
+        const auto libid = r.stringValue(key + "\\TypeLib", "");
+        ASSERT_TRUE(libid);
+        EXPECT_EQ(r.stringValue("HKEY_CLASSES_ROOT\\TypeLib\\" + *libid + "\\8.0", ""), "zandrel");
+        EXPECT_TRUE(r.keyExists("HKEY_CLASSES_ROOT\\TypeLib\\" + *libid + "\\8.0\\0"));
+        int interfaces = 0;
+        for (const auto& iid : r.subKeys("HKEY_CLASSES_ROOT\\Interface")) {
+            const auto name = r.stringValue("HKEY_CLASSES_ROOT\\Interface\\" + iid, "");
+            interfaces += name == "_ColorPick" || name == "__ColorPick";
+        }
+        EXPECT_EQ(interfaces, 2);
+    }
+
+    // A fresh process that knows only the ProgID.
+    const Outcome host = run(std::string(ZANDREL_HOST) + " --check --properties " + dir + "/props.txt");
+    ASSERT_EQ(host.status, 0) << host.out;
+    const std::string& o = host.out;
+    const auto pos = [&](const char* s) { return o.find(s); };
+    EXPECT_NE(pos("Color=&H000000FF& Text=\"hello\" Enabled=True"), std::string::npos) << o;
+    ASSERT_NE(pos("event DropDown"), std::string::npos) << o;
+    ASSERT_NE(pos("event Click"), std::string::npos) << o;
+    EXPECT_LT(pos("event DropDown"), pos("event Click"));
+    EXPECT_GT(pos("Color=&H00FF0000& Text=\"hello\""), pos("event Click")) << o;         // swatch 9: blue
+    EXPECT_NE(pos("Color=&H00FFFFFF& Text=\"\" Enabled=True"), std::string::npos) << o;  // a new instance
+    EXPECT_NE(o.rfind("Color=&H00FF0000& Text=\"hello\" Enabled=True"),
+              pos("Color=&H00FF0000& Text=\"hello\""))
+        << "the reloaded instance shows the saved properties\n"
+        << o;
+    EXPECT_NE(pos("unloaded 1 libraries"), std::string::npos) << o;
+    EXPECT_EQ(readFile(dir + "/props.txt"), "Color=I4:16711680\nText=BStr:hello\n");
+
+    const Outcome unreg = run(std::string(ZANDREL_REGSVR) + " /u " + ZANDREL_LIBRARY);
+    ASSERT_EQ(unreg.status, 0) << unreg.out;
+    EXPECT_EQ(readFile(registry), before);
+
+    // Without registration the host cannot create the control, and says so.
+    const Outcome unregistered = run(std::string(ZANDREL_HOST) + " --check --properties " + dir + "/p2.txt");
+    EXPECT_EQ(unregistered.status, 1);
+    EXPECT_NE(unregistered.out.find("cannot create zandrel.ColorPick: 0x80040154"), std::string::npos)
+        << unregistered.out;
+}
+
+TEST_F(Library, EmptyRegistryComesBackEmpty) {
+    ASSERT_EQ(run(std::string(ZANDREL_REGSVR) + " " + ZANDREL_LIBRARY).status, 0);
+    ASSERT_EQ(run(std::string(ZANDREL_REGSVR) + " /u " + ZANDREL_LIBRARY).status, 0);
+    EXPECT_EQ(readFile(registry), "# Pelmora registry\n");
+}
+
+TEST_F(Library, MalformedRegistryIsRefusedAndKept) {
+    std::ofstream(registry) << "[HKEY_CLASSES_ROOT]\nnot a value line\n";
+    const std::string before = readFile(registry);
+    const Outcome reg = run(std::string(ZANDREL_REGSVR) + " " + ZANDREL_LIBRARY);
+    EXPECT_EQ(reg.status, 1);
+    EXPECT_NE(reg.out.find("DllRegisterServer failed"), std::string::npos) << reg.out;
+    EXPECT_EQ(readFile(registry), before);
+    EXPECT_EQ(run(std::string(ZANDREL_REGSVR)).status, 2);
+    EXPECT_EQ(run(std::string(ZANDREL_REGSVR) + " " + dir + "/missing.so").status, 1);
+}
+
+TEST(LibraryLinks, NothingCrossesBetweenTheDeliverables) {
+    const Outcome deps = run(std::string("ldd ") + ZANDREL_LIBRARY);
+    ASSERT_EQ(deps.status, 0) << deps.out;
+    EXPECT_EQ(deps.out.find("quillora"), std::string::npos) << deps.out;
+    // The library carries no code of the paint program's layers above platform/.
+    const Outcome syms =
+        run(std::string("nm -C ") + ZANDREL_LIBRARY + " | grep -cE ' (Bitmap|ImageTools|Tools)::|frmmain'");
+    EXPECT_EQ(syms.out, "0\n") << "paint-program symbols inside libzandrel.so";
+    if (access(QUILLORA_BINARY, X_OK) != 0) GTEST_SKIP() << "quillora is not built in this tree";
+    const Outcome q = run(std::string("ldd ") + QUILLORA_BINARY);
+    EXPECT_EQ(q.out.find("zandrel"), std::string::npos) << q.out;
+    const Outcome qs = run(std::string("nm -C ") + QUILLORA_BINARY + " | grep -c 'zandrel::'");
+    EXPECT_EQ(qs.out, "0\n");
+}
