@@ -95,13 +95,15 @@ TEST_F(StartupTest, OptionListsAndDefaults) {
     EXPECT_FALSE(w.mnuCopy->isEnabled());
 }
 
-TEST_F(StartupTest, BrushAndTextureListsFollowTheFoldersCaseInsensitively) {
-    Start({
-        {"brushs", "dot.bmp", MakeBitmap(3, 5, raster::kMagenta, {{1, 1, 0}})},
-        {"brushs", "BIG.BMP", MakeBitmap(7, 7, 0)},
-        {"brushs", "notes.txt", QImage()},
-        {"pattens", "tile.Bmp", MakeBitmap(4, 4, RGB(10, 20, 30))},
-    });
+TEST_F(StartupTest, BrushAndTextureListsFollowTheFoldersCaseInsensitivelyUnderAChineseFolder) {
+    Start(
+        {
+            {"brushs", "dot.bmp", MakeBitmap(3, 5, raster::kMagenta, {{1, 1, 0}})},
+            {"brushs", "BIG.BMP", MakeBitmap(7, 7, 0)},
+            {"brushs", "notes.txt", QImage()},
+            {"pattens", "tile.Bmp", MakeBitmap(4, 4, RGB(10, 20, 30))},
+        },
+        QStringLiteral("画图程序"));
     frmmain& w = *window;
     QStringList brushes;
     for (int i = 0; i < w.cboBrush->count(); ++i) brushes << w.cboBrush->itemText(i);

@@ -56,12 +56,15 @@ inline void WriteDataFiles(const QString& programFolder, const std::vector<Bitma
 
 class MainWindowTest : public ::testing::Test {
   protected:
-    // Starts the window over a program folder holding `files` (none: no Data folder at all).
-    void Start(const std::vector<BitmapFile>& files = {}) {
+    // Starts the window over a program folder holding `files` (none: no Data folder at all); the
+    // program folder is `sub` inside a fresh temporary folder.
+    void Start(const std::vector<BitmapFile>& files = {}, const QString& sub = QStringLiteral("bin")) {
         ASSERT_TRUE(m_dir.isValid());
-        WriteDataFiles(m_dir.path(), files);
+        const QString program = m_dir.path() + "/" + sub;
+        ASSERT_TRUE(QDir().mkpath(program));
+        WriteDataFiles(program, files);
         window = std::make_unique<frmmain>();
-        window->ProgramFolder = m_dir.path();
+        window->ProgramFolder = program;
         window->Form_Load();
     }
     void TearDown() override {
