@@ -129,7 +129,10 @@ QImage ReadLargest(QImageReader& reader, const QByteArray& bytes) {
 Picture DecodeWithQt(const std::uint8_t* data, std::size_t size) {
     RaiseAllocationLimit();
     BmpHeader bmp;
-    if (ReadBmpHeader(data, size, &bmp) && bmp.rle()) return Picture(DecodeBmpRle(data, size, bmp));
+    if (ReadBmpHeader(data, size, &bmp)) {
+        if (bmp.rle()) return Picture(DecodeBmpRle(data, size, bmp));
+        if (IsPlainBmp(bmp)) return Picture(DecodeBmpUncompressed(data, size, bmp));
+    }
     if (size > static_cast<std::size_t>(std::numeric_limits<qsizetype>::max())) RaiseInvalid();
     const QByteArray bytes =
         QByteArray::fromRawData(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));

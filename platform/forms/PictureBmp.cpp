@@ -145,6 +145,41 @@ raster::Surface DecodeBmpRle(const std::uint8_t* data, std::size_t size, const B
     return s;
 }
 
+bool IsPlainBmp(const BmpHeader& h) {
+    return h.compression == kBiRgb && (h.bpp == 1 || h.bpp == 4 || h.bpp == 8 || h.bpp == 24 || h.bpp == 32);
+}
+
+raster::Surface DecodeBmpUncompressed(const std::uint8_t* data, std::size_t size, const BmpHeader& h) {
+    if (!IsPlainBmp(h)) RaiseInvalid();
+    const std::vector<std::uint32_t> palette =
+        h.bpp <= 8 ? ReadPalette(data, size, h) : std::vector<std::uint32_t>();
+    const int w = static_cast<int>(h.width);
+    const int rows = static_cast<int>(h.height < 0 ? -h.height : h.height);
+    const std::uint64_t rowBytes = ((static_cast<std::uint64_t>(w) * h.bpp + 31) / 32) * 4;
+    if (h.offBits + rowBytes * static_cast<std::uint64_t>(rows) > size) RaiseInvalid();
+    raster::Surface s(w, rows);
+    const unsigned mask = (1u << (h.bpp <= 8 ? h.bpp : 1)) - 1;
+    for (int r = 0; r < rows; ++r) {
+        const std::uint8_t* src = data + h.offBits + rowBytes * static_cast<std::uint64_t>(r);
+        std::uint32_t* dst = s.row(h.height < 0 ? r : rows - 1 - r);
+        if (h.bpp == 24) {
+            for (int x = 0; x < w; ++x, src += 3)
+                dst[x] = 0xFF000000u | std::uint32_t{src[2]} << 16 | std::uint32_t{src[1]} << 8 | src[0];
+        } else if (h.bpp == 32) {
+            for (int x = 0; x < w; ++x, src += 4)
+                dst[x] = 0xFF000000u | std::uint32_t{src[2]} << 16 | std::uint32_t{src[1]} << 8 | src[0];
+        } else {
+            const unsigned perByte = 8 / h.bpp;
+            for (int x = 0; x < w; ++x) {
+                const unsigned shift = 8 - h.bpp * (1 + static_cast<unsigned>(x) % perByte);
+                const unsigned index = (src[static_cast<unsigned>(x) / perByte] >> shift) & mask;
+                dst[x] = index < palette.size() ? palette[index] : 0xFF000000u;
+            }
+        }
+    }
+    return s;
+}
+
 void WriteBmp(const raster::Surface& image, const ChunkWriter& write) {
     const std::uint64_t rowBytes = (static_cast<std::uint64_t>(image.width()) * 3 + 3) & ~std::uint64_t{3};
     const std::uint64_t pixelBytes = rowBytes * static_cast<std::uint64_t>(image.height());

@@ -35,6 +35,13 @@ bool ReadBmpHeader(const std::uint8_t* data, std::size_t size, BmpHeader* header
 // of the data ends the bitmap. Top-down RLE and a palette outside the file raise 481.
 raster::Surface DecodeBmpRle(const std::uint8_t* data, std::size_t size, const BmpHeader& header);
 
+// True when DecodeBmpUncompressed takes the header: no compression at 1, 4, 8, 24 or 32 bits.
+bool IsPlainBmp(const BmpHeader& header);
+// Decodes uncompressed pixel data (IsPlainBmp must hold; ReadBmpHeader has checked its length).
+// Rows bottom-up or top-down by the sign of the height; the fourth byte of 32-bit pixels is not
+// used; indices beyond the palette give black.
+raster::Surface DecodeBmpUncompressed(const std::uint8_t* data, std::size_t size, const BmpHeader& header);
+
 // The image as an uncompressed 24-bit bottom-up BMP with a 40-byte info header at 96 dpi.
 void WriteBmp(const raster::Surface& image, const ChunkWriter& write);
 

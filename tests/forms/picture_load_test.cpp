@@ -82,6 +82,21 @@ std::vector<FormatCase> FormatCases() {
     cases.push_back({"8-bit palette", "c.bmp",
                      fixtures::Bmp(4, 3, 8, 0, kPalette, {3, 0, 0, 1, 2, 2, 2, 2, 1, 1, 2, 3}), three,
                      forms::PictureType::Bitmap});
+    cases.push_back({"1-bit palette",
+                     "c1.bmp",
+                     fixtures::Bmp(3, 2, 1, 0, {W, B}, {0x20, 0, 0, 0, 0xA0, 0, 0, 0}),
+                     {{B, W, B}, {W, W, B}},
+                     forms::PictureType::Bitmap});
+    cases.push_back({"4-bit palette",
+                     "c4.bmp",
+                     fixtures::Bmp(3, 2, 4, 0, kPalette, {0x30, 0x10, 0, 0, 0x12, 0x30, 0, 0}),
+                     {{R, G, B}, {B, W, R}},
+                     forms::PictureType::Bitmap});
+    cases.push_back({"32-bit, fourth byte unused",
+                     "c32.bmp",
+                     fixtures::Bmp(2, 1, 32, 0, {}, {0, 0, 255, 0x77, 0, 255, 0, 0}),
+                     {{R, G}},
+                     forms::PictureType::Bitmap});
     // RLE8: encoded runs, end of line, and an absolute run of four.
     cases.push_back(
         {"RLE8 runs", "d.bmp",
@@ -330,6 +345,40 @@ TEST(LoadPicture, MetafilesArePlayedWithText) {
     Bytes cut = SmallWmf();
     cut.resize(40);
     EXPECT_EQ(ErrorOf(dir.write("cut.wmf", cut)), 481);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LoadPicture, PlainBitmapsAgreeWithQtsReader) {
+    // Our decoder of uncompressed bitmaps against Qt's, on seeded random pixels at every depth.
+    fixtures::Scratch dir;
+    unsigned seed = 12345;
+    auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+    for (int bpp : {1, 4, 8, 24, 32}) {
+        for (int w : {1, 5, 31, 33}) {
+            SCOPED_TRACE("bpp " + std::to_string(bpp) + " width " + std::to_string(w));
+            const int h = 3;
+            std::vector<Rgb> palette;
+            if (bpp <= 8)
+                for (int i = 0; i < (1 << bpp); ++i)
+                    palette.push_back(Rgb{static_cast<std::uint8_t>(next()),
+                                          static_cast<std::uint8_t>(next()),
+                                          static_cast<std::uint8_t>(next())});
+            const std::size_t rowBytes = (static_cast<std::size_t>(w) * bpp + 31) / 32 * 4;
+            Bytes data(rowBytes * h);
+            for (auto& b : data) b = static_cast<std::uint8_t>(next());
+            const Bytes file = fixtures::Bmp(w, h, bpp, 0, palette, data);
+            const forms::Picture ours = forms::LoadPicture(dir.write("r.bmp", file));
+            const QImage qt = QImage::fromData(file.data(), static_cast<int>(file.size()), "BMP")
+                                  .convertToFormat(QImage::Format_RGB32);
+            ASSERT_EQ(qt.size(), QSize(w, h));
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                    ASSERT_EQ(ours.surface().at(x, y), qt.pixel(x, y)) << "pixel (" << x << ", " << y << ")";
+        }
+    }
 }
 
 }  // namespace

@@ -17,6 +17,8 @@
 #include <set>
 #include <string>
 
+#include <QImage>
+
 #include "picture_fixtures.h"
 #include "platform/forms/Picture.h"
 #include "platform/forms/RuntimeError.h"
@@ -80,6 +82,13 @@ TEST(SavePicture, RoundTripsEveryRowPadding) {
         EXPECT_EQ(file[56], (p >> 16) & 0xFF);
         const forms::Picture back = forms::LoadPicture(path);
         ASSERT_TRUE(back.surface() == image) << "pixels differ after loading the saved file";
+        // Qt's own reader as an independent check of the writer.
+        const QImage qt(QString::fromStdString(path), "BMP");
+        ASSERT_EQ(qt.size(), QSize(w, 3));
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < w; ++x)
+                ASSERT_EQ(qt.pixel(x, y), image.at(x, y))
+                    << "Qt reads (" << x << ", " << y << ") differently";
     }
 }
 
