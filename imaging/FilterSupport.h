@@ -13,12 +13,14 @@ namespace Bitmap::detail {
 constexpr std::uint32_t kOpaque = 0xFF000000u;
 
 // Real to integer: nearest, halves to the even neighbour; the same value as std::nearbyint in the
-// default rounding mode, without the library call on the common path: below 2^51 in magnitude,
-// adding and removing 1.5 * 2^52 leaves no fraction bits, so the hardware's round-to-nearest-even
-// does the rounding.
-inline double RoundHalfEven(double v) {
+// default rounding mode. For |v| < 2^51, adding and removing 1.5 * 2^52 leaves no fraction bits, so
+// the hardware's round-to-nearest-even does the rounding without a library call.
+inline double RoundHalfEvenBounded(double v) {     // requires |v| < 2^51
     constexpr double kMagic = 6755399441055744.0;  // 1.5 * 2^52
-    if (std::fabs(v) < 2251799813685248.0) return (v + kMagic) - kMagic;
+    return (v + kMagic) - kMagic;
+}
+inline double RoundHalfEven(double v) {
+    if (std::fabs(v) < 2251799813685248.0) return RoundHalfEvenBounded(v);
     return std::nearbyint(v);  // large, infinite or NaN
 }
 

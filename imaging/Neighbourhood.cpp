@@ -122,29 +122,56 @@ struct SharpenTable {
 };
 
 #if defined(__SSE2__)
-// Sharpen of four pixels in single precision: round(a * (P - Q) + P) per channel (nearest even, the
-// default mode of the conversion), saturated to 0..255. Not exact for every amount: it is used only
-// when FourMatchTable() showed that it gives the table's value for every pair (P, Q).
+// Sharpen of four pixels in single precision, in one of two forms that are exact only for some
+// amounts; each is used only after a check over its whole input domain showed it exact:
+//   - offsets: P + round(a * d), valid when a * d is never exactly a half (then rounding a * d + P
+//     equals P plus rounding a * d) and round(a * d) in single precision matches for all 511 d;
+//   - sums: round(a * d + P), checked against the table for all 65536 pairs (P, Q).
+// Rounding is the conversion's default, nearest even; the result saturates to 0..255.
+enum class FourForm { kOffsets, kSums };
+
+template <FourForm Form>
 __m128i SharpenFour(__m128i p, __m128i q, __m128 a) {
     const __m128i zero = _mm_setzero_si128();
     auto half = [&](__m128i p16, __m128i q16) {  // two pixels: eight channels as 16-bit lanes
         const __m128i d16 = _mm_sub_epi16(p16, q16);
         const __m128i sign = _mm_srai_epi16(d16, 15);
         auto four = [&](__m128i pp, __m128i dd) {
-            const __m128 f = _mm_add_ps(_mm_mul_ps(_mm_cvtepi32_ps(dd), a), _mm_cvtepi32_ps(pp));
-            return _mm_cvtps_epi32(f);
+            const __m128 ad = _mm_mul_ps(_mm_cvtepi32_ps(dd), a);
+            if constexpr (Form == FourForm::kSums)
+                return _mm_cvtps_epi32(_mm_add_ps(ad, _mm_cvtepi32_ps(pp)));
+            return _mm_cvtps_epi32(ad);
         };
         const __m128i lo = four(_mm_unpacklo_epi16(p16, zero), _mm_unpacklo_epi16(d16, sign));
         const __m128i hi = four(_mm_unpackhi_epi16(p16, zero), _mm_unpackhi_epi16(d16, sign));
-        return _mm_packs_epi32(lo, hi);
+        if constexpr (Form == FourForm::kSums) return _mm_packs_epi32(lo, hi);
+        return _mm_adds_epi16(p16, _mm_packs_epi32(lo, hi));
     };
     const __m128i lo = half(_mm_unpacklo_epi8(p, zero), _mm_unpacklo_epi8(q, zero));
     const __m128i hi = half(_mm_unpackhi_epi8(p, zero), _mm_unpackhi_epi8(q, zero));
     return _mm_or_si128(_mm_packus_epi16(lo, hi), _mm_set1_epi32(static_cast<int>(kOpaque)));
 }
 
-// True when SharpenFour gives the table's value for every pair (P, Q) that does not overflow.
-bool FourMatchTable(const SharpenTable& table, __m128 a) {
+// True when the offsets form is exact for this amount: no a * d is a half, and single precision
+// rounds every a * d that some P can still bring into 16 bits as the exact rule does.
+bool OffsetsFormExact(float amount) {
+    const double a = amount;
+    alignas(16) std::int32_t out[4];
+    for (int d = -255; d <= 255; ++d) {
+        const double exact = a * d;  // exact: 24 by 9 bits
+        if (!std::isfinite(exact)) return false;
+        if (exact - std::floor(exact) == 0.5) return false;
+        if (std::fabs(exact) > 32767.0 + 255.0) continue;  // every P overflows: never written
+        _mm_store_si128(reinterpret_cast<__m128i*>(out),
+                        _mm_cvtps_epi32(_mm_mul_ps(_mm_set1_ps(static_cast<float>(d)), _mm_set1_ps(amount))));
+        if (out[0] != static_cast<std::int32_t>(detail::RoundHalfEven(exact))) return false;
+    }
+    return true;
+}
+
+// True when the sums form gives the table's value for every pair (P, Q) that does not overflow.
+bool SumsFormExact(const SharpenTable& table, float amount) {
+    const __m128 a = _mm_set1_ps(amount);
     alignas(16) std::uint32_t out[4];
     for (std::uint32_t p = 0; p < 256; ++p) {
         const __m128i pv = _mm_set1_epi32(static_cast<int>(p * 0x010101u));
@@ -152,7 +179,7 @@ bool FourMatchTable(const SharpenTable& table, __m128 a) {
             const __m128i qv =
                 _mm_setr_epi32(static_cast<int>(q * 0x010101u), static_cast<int>((q + 1) * 0x010101u),
                                static_cast<int>((q + 2) * 0x010101u), static_cast<int>((q + 3) * 0x010101u));
-            _mm_store_si128(reinterpret_cast<__m128i*>(out), SharpenFour(pv, qv, a));
+            _mm_store_si128(reinterpret_cast<__m128i*>(out), SharpenFour<FourForm::kSums>(pv, qv, a));
             for (std::uint32_t k = 0; k < 4; ++k) {
                 const std::size_t i = p * 256 + q + k;
                 if (!table.overflows[i] && (out[k] & 0xFFu) != table.value[i]) return false;
@@ -161,26 +188,45 @@ bool FourMatchTable(const SharpenTable& table, __m128 a) {
     }
     return true;
 }
+
+template <FourForm Form>
+int SharpenRowFour(std::uint32_t* row, const std::uint32_t* above, int x, int end, float amount) {
+    const __m128 a = _mm_set1_ps(amount);
+    for (; x + 4 <= end; x += 4) {
+        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+        const __m128i q = _mm_loadu_si128(reinterpret_cast<const __m128i*>(above + x - 1));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), SharpenFour<Form>(p, q, a));
+    }
+    return x;
+}
 #endif
+
+enum class SharpenPath { kTable, kOffsets, kSums };
 
 // Sharpens columns [1, end) of one row from the row above (unchanged so far).
 void SharpenRow(std::uint32_t* row, const std::uint32_t* above, int end, const SharpenTable& table,
-                bool useFour, float amount) {
+                SharpenPath path, float amount) {
     int x = 1;
 #if defined(__SSE2__)
-    if (useFour) {
-        const __m128 a = _mm_set1_ps(amount);
-        for (; x + 4 <= end; x += 4) {
-            const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
-            const __m128i q = _mm_loadu_si128(reinterpret_cast<const __m128i*>(above + x - 1));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), SharpenFour(p, q, a));
-        }
-    }
+    if (path == SharpenPath::kOffsets) x = SharpenRowFour<FourForm::kOffsets>(row, above, x, end, amount);
+    if (path == SharpenPath::kSums) x = SharpenRowFour<FourForm::kSums>(row, above, x, end, amount);
 #else
-    (void)useFour;
+    (void)path;
     (void)amount;
 #endif
     for (; x < end; ++x) row[x] = table.apply(row[x], above[x - 1]);
+}
+
+// The fastest path that gives the exact result for this amount.
+SharpenPath ChooseSharpenPath(const SharpenTable& table, float amount) {
+#if defined(__SSE2__)
+    if (OffsetsFormExact(amount)) return SharpenPath::kOffsets;
+    if (SumsFormExact(table, amount)) return SharpenPath::kSums;
+#else
+    (void)table;
+    (void)amount;
+#endif
+    return SharpenPath::kTable;
 }
 
 }  // namespace
@@ -216,14 +262,10 @@ void SharpenImage(raster::Surface& surface, float amount) {
             return table.overflowsAt(p, surface.at(x - 1, y - 1));
         });
     }
-#if defined(__SSE2__)
-    const bool useFour = FourMatchTable(table, _mm_set1_ps(amount));
-#else
-    const bool useFour = false;
-#endif
+    const SharpenPath path = ChooseSharpenPath(table, amount);
     // Bottom-up: the row above, which holds every Q of this row, is still as it was.
     for (int y = h - 2; y >= 1; --y)
-        SharpenRow(surface.row(y), surface.row(y - 1), stop.rowEnd(y, w - 2), table, useFour, amount);
+        SharpenRow(surface.row(y), surface.row(y - 1), stop.rowEnd(y, w - 2), table, path, amount);
     if (stop.found) detail::RaiseOverflow();
 }
 
@@ -250,8 +292,9 @@ void PixelateImage(raster::Surface& surface) {
         if (y == 0) std::memset(rankRow(0), 0, n);
         const double cosY = std::cos(static_cast<double>(y));
         for (int x = 0; x < w; ++x) {
-            const int tx = static_cast<int>(detail::RoundHalfEven(x + cosY));
-            const int ty = static_cast<int>(detail::RoundHalfEven(y + sinX[static_cast<std::size_t>(x)]));
+            const int tx = static_cast<int>(detail::RoundHalfEvenBounded(x + cosY));
+            const int ty =
+                static_cast<int>(detail::RoundHalfEvenBounded(y + sinX[static_cast<std::size_t>(x)]));
             if (tx < 0 || ty < 0 || tx >= w || ty >= h) continue;  // outside: ignored, no error
             // Rank of (x, y) among the nine possible writers of (tx, ty), in column order, plus 1.
             const auto rank = static_cast<std::uint8_t>((x - tx + 1) * 3 + (y - ty + 1) + 1);

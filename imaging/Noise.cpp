@@ -16,18 +16,20 @@ namespace {
 
 using detail::kOpaque;
 
-constexpr int kStripColumns = 16;
+// Wide enough that each row of a strip is a long run of memory, small enough that the strip's
+// offsets (one byte a pixel) stay in cache.
+constexpr int kStripColumns = 256;
 
 // R(t * r - level + v) clamped to 0..255. The value fits 16 bits whenever t does.
 int NoisyChannel(int v, double t, double level, float r) {
     const double n = t * static_cast<double>(r) - level;
-    return static_cast<int>(std::clamp(detail::RoundHalfEven(n + v), 0.0, 255.0));
+    return static_cast<int>(std::clamp(detail::RoundHalfEvenBounded(n + v), 0.0, 255.0));
 }
 
 // How far up or left the diffuse source lies for a coordinate c and the draw's e = 2r - 2:
 // c - R(c + e), which is 0, 1 or 2 since e lies in [-2, 0).
 int DiffuseOffset(int c, double e) {
-    return c - static_cast<int>(detail::RoundHalfEven(c + e));
+    return c - static_cast<int>(detail::RoundHalfEvenBounded(c + e));
 }
 
 }  // namespace

@@ -103,6 +103,10 @@ void BlurOurs(benchmark::State& state) {
 void SharpenOurs(benchmark::State& state) {
     RunInPlace(state, [](raster::Surface& s) { Bitmap::SharpenImage(s, 1.2f); });
 }
+// 0.3 is an amount whose single-precision form is not exact on near-halves: the double-precision path.
+void SharpenExactOurs(benchmark::State& state) {
+    RunInPlace(state, [](raster::Surface& s) { Bitmap::SharpenImage(s, 0.3f); });
+}
 void NoiseOurs(benchmark::State& state) {
     forms::ResetRnd();
     RunInPlace(state, [](raster::Surface& s) { Bitmap::AddNoise(s, 16); });
@@ -130,6 +134,7 @@ void StretchHalfOurs(benchmark::State& state) {
 BENCHMARK(BlurOurs)->Name("blur3x3_4000x3000/ours")->Unit(benchmark::kMillisecond);
 BENCHMARK(Memcpy)->Name("blur3x3_4000x3000/floor")->Unit(benchmark::kMillisecond);
 BENCHMARK(SharpenOurs)->Name("sharpen_4000x3000/ours")->Unit(benchmark::kMillisecond);
+BENCHMARK(SharpenExactOurs)->Name("sharpen_amount0.3_4000x3000/ours")->Unit(benchmark::kMillisecond);
 BENCHMARK(FlipOurs<0>)->Name("flip_leftright_4000x3000/ours")->Unit(benchmark::kMillisecond);
 BENCHMARK(FlipOurs<1>)->Name("flip_upsidedown_4000x3000/ours")->Unit(benchmark::kMillisecond);
 BENCHMARK(FlipOurs<2>)->Name("flip_both_4000x3000/ours")->Unit(benchmark::kMillisecond);
