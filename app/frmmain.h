@@ -99,6 +99,10 @@ class frmmain : public QMainWindow {
     // ---- Menus (app/frmmain_menus.cpp) ----------------------------------------------------
     void mnuExit_Click();
     void MnuDQue_Click();
+    // Help-menu links (app/Fm1.cpp).
+    void upd_Click();
+    void gsf_Click();
+    void myemail_Click();
 
     // ---- Canvas pointer handlers (tools/pointer_dispatch.cpp) ------------------------------
     void SrcDc_MouseDown(int Button, int Shift, float X, float Y);
