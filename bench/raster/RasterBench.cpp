@@ -74,6 +74,20 @@ void BM_HalftoneOurs(benchmark::State& state) {
 }
 BENCHMARK(BM_HalftoneOurs)->Name("halftone_4000x3000_to_2000x1500/ours")->Unit(benchmark::kMillisecond);
 
+// The live preview's thumbnail: a ratio that is not a whole number (the general weighted path).
+void BM_HalftoneThumbOurs(benchmark::State& state) {
+    Surface src(kW, kH), dst(130, 130);
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) src.at(x, y) = ToPixel(RGB(x * 7, y * 3, x ^ y));
+    DeviceContext ds(&src), dd(&dst);
+    SetStretchBltMode(&dd, HALFTONE);
+    for (auto _ : state) {
+        StretchBlt(&dd, 0, 0, 130, 130, &ds, 0, 0, kW, kH);
+        benchmark::DoNotOptimize(dst.data());
+    }
+}
+BENCHMARK(BM_HalftoneThumbOurs)->Name("halftone_4000x3000_to_130x130/ours")->Unit(benchmark::kMillisecond);
+
 // From (1000, 1000) to (1800, 1600): 1000 pixels long.
 void BM_WideLineOurs(benchmark::State& state) {
     Surface s(kW, kH, kA);
@@ -140,6 +154,18 @@ void BM_HalftoneCv(benchmark::State& state) {
 }
 BENCHMARK(BM_HalftoneCv)->Name("halftone_4000x3000_to_2000x1500/opencv")->Unit(benchmark::kMillisecond);
 
+void BM_HalftoneThumbCv(benchmark::State& state) {
+    cv::setNumThreads(1);
+    cv::Mat src(kH, kW, CV_8UC4), dst;
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) src.at<std::uint32_t>(y, x) = ToPixel(RGB(x * 7, y * 3, x ^ y));
+    for (auto _ : state) {
+        cv::resize(src, dst, cv::Size(130, 130), 0, 0, cv::INTER_AREA);
+        benchmark::DoNotOptimize(dst.data);
+    }
+}
+BENCHMARK(BM_HalftoneThumbCv)->Name("halftone_4000x3000_to_130x130/opencv")->Unit(benchmark::kMillisecond);
+
 void BM_WideLineCv(benchmark::State& state) {
     cv::setNumThreads(1);
     cv::Mat m(kH, kW, CV_8UC4, Cv(kA));
@@ -158,6 +184,7 @@ BENCHMARK(BM_WideLineCv)->Name("line_1000_width200_4000x3000/opencv")->Unit(benc
 // a `<work>/opencv` beside it in this run.
 class RatioReporter : public benchmark::ConsoleReporter {
   public:
+    RatioReporter() : ConsoleReporter(OO_Tabular) {}
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& r : runs)
             if (r.run_type == Run::RT_Iteration && !r.error_occurred)
