@@ -509,7 +509,7 @@ void Canvas::angleArc(PointD centre, double radius, double startDegrees, double 
     if (!std::isfinite(startDegrees) || !std::isfinite(sweepDegrees)) return;
     sweepDegrees = std::clamp(sweepDegrees, -3600.0, 3600.0);
     const double a0 = startDegrees * std::numbers::pi / 180, sweep = sweepDegrees * std::numbers::pi / 180;
-    const int n = std::clamp(static_cast<int>(std::abs(radius * sweep) / 2), 8, 4096);
+    const int n = ClampToInt(std::abs(radius * sweep) / 2, 8, 4096);
     Figure pts;
     for (int i = 0; i <= n; ++i) {
         const double a = a0 + sweep * i / n;

@@ -12,8 +12,7 @@ constexpr double kPi = std::numbers::pi;
 
 int SegmentsFor(double rx, double ry, double sweep) {
     const double length = (std::abs(rx) + std::abs(ry)) * std::abs(sweep) / 2;
-    if (!std::isfinite(length)) return 8;
-    return std::clamp(static_cast<int>(length / 2), 8, 4096);
+    return ClampToInt(length / 2, 8, 4096);  // clamped as a double: the length may be huge
 }
 
 // Points of the ellipse arc from angle a0 over `sweep` radians (mathematical angles, y up on
@@ -67,7 +66,7 @@ Figure ArcOutline(double x0, double y0, double x1, double y1, PointD start, Poin
 void AppendBezier(Figure& out, PointD p0, PointD c1, PointD c2, PointD p3) {
     const double length = std::hypot(c1.x - p0.x, c1.y - p0.y) + std::hypot(c2.x - c1.x, c2.y - c1.y) +
                           std::hypot(p3.x - c2.x, p3.y - c2.y);
-    const int n = std::isfinite(length) ? std::clamp(static_cast<int>(length / 3), 4, 1024) : 4;
+    const int n = ClampToInt(length / 3, 4, 1024);
     for (int i = 1; i <= n; ++i) {
         const double t = static_cast<double>(i) / n, u = 1 - t;
         const double a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, d = t * t * t;

@@ -22,6 +22,16 @@ void* operator new(std::size_t size) {
 void* operator new[](std::size_t size) {
     return operator new(size);
 }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    try {
+        return operator new(size);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept {
+    return operator new(size, tag);
+}
 void operator delete(void* p) noexcept {
     std::free(p);
 }
@@ -294,9 +304,11 @@ TEST(MetafileRobustness, TooLargeSizeRefusedBeforeAllocating) {
         EXPECT_EQ(Outcome(b.data(), b.size()), kInvalid);
         EXPECT_LT(g_largestAllocation.load(), std::size_t{1} << 20);
     }
-    // The largest size is allowed; one pixel more in either direction is not.
+    // The largest size is allowed (and its pixels are seen by the allocation watch).
     const Bytes wide = WmfWriter().windowExt(16384, 1).bytes();
+    g_largestAllocation = 0;
     EXPECT_EQ(Render(wide).width(), 16384);
+    EXPECT_GE(g_largestAllocation.load(), std::size_t{16384} * 4);
     // Smaller limits refuse by area as well.
     const metafile::RenderLimits small{64, 1000};
     const Bytes b = WmfWriter().windowExt(40, 40).bytes();
