@@ -34,68 +34,90 @@ void separator(QMenu* menu, const char* name) {
 
 }  // namespace
 
+namespace {
+
+void buildFileMenu(frmmain& w, QMenuBar* bar) {
+    w.mnuFile = submenu(bar, "mnuFile", "文件(&F)");
+    w.mnuNew = item(w.mnuFile, "mnuNew", "新建(&N)...", "Ctrl+N");
+    w.mnuOpen = item(w.mnuFile, "mnuOpen", "打开(&O)...", "Ctrl+O");
+    w.mnuSave = item(w.mnuFile, "mnuSave", "另存为(&S)...", "Ctrl+S");
+    separator(w.mnuFile, "hstaepa");
+    w.mnuExit = item(w.mnuFile, "mnuExit", "退出(&X)");
+}
+
+void buildEditMenu(frmmain& w, QMenuBar* bar) {
+    w.mnuEdit = submenu(bar, "mnuEdit", "编辑(&E)");
+    w.mnuCut = item(w.mnuEdit, "mnuCut", "剪切(&T)", "Ctrl+X");
+    w.mnuCopy = item(w.mnuEdit, "mnuCopy", "复制(&C)", "Ctrl+C");
+    w.mnuPaste = item(w.mnuEdit, "mnuPaste", "粘贴(&P)", "Ctrl+V");
+    w.MnuDQue = item(w.mnuEdit, "MnuDQue", "透明(&D)");
+    separator(w.mnuEdit, "fgx1");
+    w.mnuClear = item(w.mnuEdit, "mnuClear", "删除(&D)...");
+    w.mnuCut->setEnabled(false);
+    w.mnuCopy->setEnabled(false);
+    // Ticked when the window is created; the start-up toggles it once.
+    w.MnuDQue->setCheckable(true);
+    w.MnuDQue->setChecked(true);
+}
+
+void buildImageMenu(frmmain& w, QMenuBar* bar) {
+    w.mnuImage = submenu(bar, "mnuImage", "画布(&I)");
+    w.mnuScale = item(w.mnuImage, "mnuScale", "拉伸(&S)", "Ctrl+W");
+    separator(w.mnuImage, "sapa");
+    w.mnuFlip = submenu(w.mnuImage, "mnuFlip", "翻转(&F)");
+    w.mnuFlipHoz = item(w.mnuFlip, "mnuFlipHoz", "垂直翻转(&V)");
+    w.mnuFlipV = item(w.mnuFlip, "mnuFlipV", "水平翻转(&H)");
+    w.mnuBoth = item(w.mnuFlip, "mnuBoth", "双向翻转(&B)");
+    w.mnuStroke = item(w.mnuImage, "mnuStroke", "边框(&S)");
+    w.backcolor = submenu(w.mnuImage, "backcolor", "背景(&S)");
+    w.mnuMask = item(w.backcolor, "mnuMask", "来自图片(&M)...");
+}
+
+void buildFilterMenu(frmmain& w, QMenuBar* bar) {
+    w.mnuFilter = submenu(bar, "mnuFilter", "特效(&F)");
+    w.mnuMirror = item(w.mnuFilter, "mnuMirror", "镜像(&M)");
+    w.mnuAddNoise = item(w.mnuFilter, "mnuAddNoise", "噪声(&A)");
+    w.mnuSoft = submenu(w.mnuFilter, "mnuSoft", "羽化(&B)");
+    w.mnuBlur = item(w.mnuSoft, "mnuBlur", "模糊(&B)");
+    w.mnuBlureMore = item(w.mnuSoft, "mnuBlureMore", "更强模糊");
+    w.mnuSharp = submenu(w.mnuFilter, "mnuSharp", "锐化(&S)");
+    w.mnuSharpen = item(w.mnuSharp, "mnuSharpen", "锐化(&S)");
+    w.mnuSharpMore = item(w.mnuSharp, "mnuSharpMore", "更强锐化");
+    w.mnuPixel = item(w.mnuFilter, "mnuPixel", "像素化(&P)");
+    w.mnuDiffuse = item(w.mnuFilter, "mnuDiffuse", "扩散(&D)");
+}
+
+void buildColorMenu(frmmain& w, QMenuBar* bar) {
+    w.mnuColor = submenu(bar, "mnuColor", "颜色(&C)");
+    w.mnuAdjust = item(w.mnuColor, "mnuAdjust", "调整红/绿/蓝(RGB调整)(&A)...");
+    w.mnuBright = item(w.mnuColor, "mnuBright", "亮度调节...");
+    w.mnuInvert = item(w.mnuColor, "mnuInvert", "反色(&I)", "Ctrl+I");
+    w.mnuGray = item(w.mnuColor, "mnuGray", "灰度(&G)");
+    w.mnuRemove = submenu(w.mnuColor, "mnuRemove", "移除(&R)");
+    w.mnuRed = item(w.mnuRemove, "mnuRed", "红");
+    w.mnuGreen = item(w.mnuRemove, "mnuGreen", "绿");
+    w.mnuBlue = item(w.mnuRemove, "mnuBlue", "蓝");
+}
+
+void buildHelpMenu(frmmain& w, QMenuBar* bar) {
+    w.bz2 = submenu(bar, "bz2", "帮助(&H)");
+    w.upd = item(w.bz2, "upd", "检查更新(&U)...");
+    w.gsf = item(w.bz2, "gsf", "官方微博(搜狐)(&S)");
+    w.myemail = item(w.bz2, "myemail", "官方微博(腾讯)(&T)");
+    separator(w.bz2, "sepa6");
+    w.mnuAbout = item(w.bz2, "mnuAbout", "关于 Pelmora2012(&A)...");
+}
+
+}  // namespace
+
 void frmmain::BuildMenuBar() {
     QMenuBar* bar = menuBar();
-
-    mnuFile = submenu(bar, "mnuFile", "文件(&F)");
-    mnuNew = item(mnuFile, "mnuNew", "新建(&N)...", "Ctrl+N");
-    mnuOpen = item(mnuFile, "mnuOpen", "打开(&O)...", "Ctrl+O");
-    mnuSave = item(mnuFile, "mnuSave", "另存为(&S)...", "Ctrl+S");
-    separator(mnuFile, "hstaepa");
-    mnuExit = item(mnuFile, "mnuExit", "退出(&X)");
-
-    mnuEdit = submenu(bar, "mnuEdit", "编辑(&E)");
-    mnuCut = item(mnuEdit, "mnuCut", "剪切(&T)", "Ctrl+X");
-    mnuCopy = item(mnuEdit, "mnuCopy", "复制(&C)", "Ctrl+C");
-    mnuPaste = item(mnuEdit, "mnuPaste", "粘贴(&P)", "Ctrl+V");
-    MnuDQue = item(mnuEdit, "MnuDQue", "透明(&D)");
-    separator(mnuEdit, "fgx1");
-    mnuClear = item(mnuEdit, "mnuClear", "删除(&D)...");
-    mnuCut->setEnabled(false);
-    mnuCopy->setEnabled(false);
-    // Ticked when the window is created; the start-up toggles it once.
-    MnuDQue->setCheckable(true);
-    MnuDQue->setChecked(true);
-
-    mnuImage = submenu(bar, "mnuImage", "画布(&I)");
-    mnuScale = item(mnuImage, "mnuScale", "拉伸(&S)", "Ctrl+W");
-    separator(mnuImage, "sapa");
-    mnuFlip = submenu(mnuImage, "mnuFlip", "翻转(&F)");
-    mnuFlipHoz = item(mnuFlip, "mnuFlipHoz", "垂直翻转(&V)");
-    mnuFlipV = item(mnuFlip, "mnuFlipV", "水平翻转(&H)");
-    mnuBoth = item(mnuFlip, "mnuBoth", "双向翻转(&B)");
-    mnuStroke = item(mnuImage, "mnuStroke", "边框(&S)");
-    backcolor = submenu(mnuImage, "backcolor", "背景(&S)");
-    mnuMask = item(backcolor, "mnuMask", "来自图片(&M)...");
-
-    mnuFilter = submenu(bar, "mnuFilter", "特效(&F)");
-    mnuMirror = item(mnuFilter, "mnuMirror", "镜像(&M)");
-    mnuAddNoise = item(mnuFilter, "mnuAddNoise", "噪声(&A)");
-    mnuSoft = submenu(mnuFilter, "mnuSoft", "羽化(&B)");
-    mnuBlur = item(mnuSoft, "mnuBlur", "模糊(&B)");
-    mnuBlureMore = item(mnuSoft, "mnuBlureMore", "更强模糊");
-    mnuSharp = submenu(mnuFilter, "mnuSharp", "锐化(&S)");
-    mnuSharpen = item(mnuSharp, "mnuSharpen", "锐化(&S)");
-    mnuSharpMore = item(mnuSharp, "mnuSharpMore", "更强锐化");
-    mnuPixel = item(mnuFilter, "mnuPixel", "像素化(&P)");
-    mnuDiffuse = item(mnuFilter, "mnuDiffuse", "扩散(&D)");
-
-    mnuColor = submenu(bar, "mnuColor", "颜色(&C)");
-    mnuAdjust = item(mnuColor, "mnuAdjust", "调整红/绿/蓝(RGB调整)(&A)...");
-    mnuBright = item(mnuColor, "mnuBright", "亮度调节...");
-    mnuInvert = item(mnuColor, "mnuInvert", "反色(&I)", "Ctrl+I");
-    mnuGray = item(mnuColor, "mnuGray", "灰度(&G)");
-    mnuRemove = submenu(mnuColor, "mnuRemove", "移除(&R)");
-    mnuRed = item(mnuRemove, "mnuRed", "红");
-    mnuGreen = item(mnuRemove, "mnuGreen", "绿");
-    mnuBlue = item(mnuRemove, "mnuBlue", "蓝");
-
-    bz2 = submenu(bar, "bz2", "帮助(&H)");
-    upd = item(bz2, "upd", "检查更新(&U)...");
-    gsf = item(bz2, "gsf", "官方微博(搜狐)(&S)");
-    myemail = item(bz2, "myemail", "官方微博(腾讯)(&T)");
-    separator(bz2, "sepa6");
-    mnuAbout = item(bz2, "mnuAbout", "关于 Pelmora2012(&A)...");
+    buildFileMenu(*this, bar);
+    buildEditMenu(*this, bar);
+    buildImageMenu(*this, bar);
+    buildFilterMenu(*this, bar);
+    buildColorMenu(*this, bar);
+    buildHelpMenu(*this, bar);
 
     connect(mnuExit, &QAction::triggered, this, [this] { mnuExit_Click(); });
     connect(MnuDQue, &QAction::triggered, this, [this] {
