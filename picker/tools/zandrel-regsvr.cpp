@@ -46,7 +46,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     const com::HRESULT hr = fn();
-    dlclose(lib);
+    // The library stays loaded until the tool exits: its static objects are freed at exit.
     const std::string registry = com::Registry::DefaultPath();
     if (com::FAILED(hr)) {
         std::fprintf(stderr, "zandrel-regsvr: %s failed with 0x%08X (registry %s)\n", entry,

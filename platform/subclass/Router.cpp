@@ -15,9 +15,18 @@
 namespace subclass {
 
 Router& Router::get() {
-    // Never destroyed: widgets may outlive static destruction order at exit.
-    static Router* r = new Router();
-    return *r;
+    // Destroyed with the module that holds it (at exit, or when a library holding this layer is
+    // unloaded), taking its event filters off every widget still alive.
+    static Router r;
+    return r;
+}
+
+Router::~Router() {
+    for (auto& [h, win] : m_windows) {
+        win.timers.clear();
+        if (win.widget) win.widget->removeEventFilter(this);
+    }
+    for (auto& [container, h] : m_closeUpWatch) const_cast<QObject*>(container)->removeEventFilter(this);
 }
 
 Router::Window* Router::find(HWND hwnd) {

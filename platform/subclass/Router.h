@@ -23,6 +23,7 @@ class Router final : public QObject {
     Q_OBJECT
   public:
     static Router& get();
+    ~Router() override;
 
     HWND handleOf(QWidget* w);
     QWidget* widgetOf(HWND hwnd) const;
