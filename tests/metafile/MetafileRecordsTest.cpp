@@ -190,19 +190,19 @@ const RecordCase kRecordCases[] = {
      {{2, 2, kRed}, {5, 5, kRed}, {6, 6, kWhite}, {1, 1, kWhite}, {6, 3, kWhite}}},
 };
 
-class WmfRecord : public ::testing::TestWithParam<RecordCase> {};
+class MetafileWmfRecord : public ::testing::TestWithParam<RecordCase> {};
 
-TEST_P(WmfRecord, DrawsExpectedPixels) {
+TEST_P(MetafileWmfRecord, DrawsExpectedPixels) {
     const raster::Surface s = Render(Build(GetParam()));
     ASSERT_EQ(s.width(), 12);
     ASSERT_EQ(s.height(), 12);
     EXPECT_TRUE(HasPixels(s, GetParam().expect));
 }
 
-INSTANTIATE_TEST_SUITE_P(Records, WmfRecord, ::testing::ValuesIn(kRecordCases),
+INSTANTIATE_TEST_SUITE_P(Records, MetafileWmfRecord, ::testing::ValuesIn(kRecordCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(WmfRecord, ArcOutlineStaysInItsQuarter) {
+TEST(MetafileWmfRecord, ArcOutlineStaysInItsQuarter) {
     WmfWriter w;
     w.windowExt(12, 12).arcLike(0x0817, 0, 0, 12, 12, 12, 6, 6, 0);
     const raster::Surface s = Render(w.bytes());
@@ -216,7 +216,7 @@ TEST(WmfRecord, ArcOutlineStaysInItsQuarter) {
     EXPECT_EQ(elsewhere, 0);
 }
 
-TEST(WmfRecord, TextGoesToTheDrawerDecodedFromTheFontCharset) {
+TEST(MetafileWmfRecord, TextGoesToTheDrawerDecodedFromTheFontCharset) {
     WmfWriter w;
     w.windowExt(40, 20).font(-12, 700, 134, "\xCB\xCE\xCC\xE5").select(0);
     w.rec(0x0209, Out().u32(kRed).b).rec(0x012E, {24}).textOut(3, 15, "\xB2\xE2\xCA\xD4");
@@ -237,7 +237,7 @@ TEST(WmfRecord, TextGoesToTheDrawerDecodedFromTheFontCharset) {
     EXPECT_EQ(Render(w.bytes()).width(), 40);
 }
 
-TEST(WmfRecord, ExtTextOutOpaqueRectangleFilledInBackColour) {
+TEST(MetafileWmfRecord, ExtTextOutOpaqueRectangleFilledInBackColour) {
     WmfWriter w;
     w.windowExt(12, 12).rec(0x0201, Out().u32(kBlue).b);
     w.rec(0x0A32, Out().i16(5).i16(1).i16(2).u16(2).i16(1).i16(2).i16(6).i16(4).u8('h').u8('i').b);

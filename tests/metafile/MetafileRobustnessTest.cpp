@@ -254,14 +254,14 @@ void PrintTo(const Corruption& c, std::ostream* os) {
     *os << c.name;
 }
 
-class CorruptedMetafile : public ::testing::TestWithParam<Corruption> {};
+class MetafileCorrupted : public ::testing::TestWithParam<Corruption> {};
 
-TEST_P(CorruptedMetafile, IsInvalidPicture) {
+TEST_P(MetafileCorrupted, IsInvalidPicture) {
     const Bytes b = GetParam().make();
     EXPECT_EQ(Outcome(b.data(), b.size()), kInvalid);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, CorruptedMetafile, ::testing::ValuesIn(kCorruptions),
+INSTANTIATE_TEST_SUITE_P(Cases, MetafileCorrupted, ::testing::ValuesIn(kCorruptions),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MetafileRobustness, HarmlessOddRecordsStillPlay) {

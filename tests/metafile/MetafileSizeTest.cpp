@@ -26,7 +26,7 @@ TEST(MetafileSniff, RecognisesTheThreeHeadersOnly) {
     EXPECT_EQ(Outcome(bmp), kInvalid);
 }
 
-TEST(PlaceableWmf, SizeFromBoxAndUnitsPerInch) {
+TEST(MetafilePlaceableWmf, SizeFromBoxAndUnitsPerInch) {
     struct Case {
         int l, t, r, b, inch, width, height;
     } cases[] = {
@@ -42,7 +42,7 @@ TEST(PlaceableWmf, SizeFromBoxAndUnitsPerInch) {
     }
 }
 
-TEST(PlaceableWmf, BoxMapsOntoThePictureUntilTheFileSetsItsWindow) {
+TEST(MetafilePlaceableWmf, BoxMapsOntoThePictureUntilTheFileSetsItsWindow) {
     // Box 0..1440 at 1440 units an inch: 96 x 48 pixels, so 15 units a pixel.
     const raster::Surface a = Render(WmfWriter()
                                          .brush(0, kRed)
@@ -62,7 +62,7 @@ TEST(PlaceableWmf, BoxMapsOntoThePictureUntilTheFileSetsItsWindow) {
     EXPECT_TRUE(HasPixels(b, {{0, 0, kBlack}, {25, 25, kRed}, {49, 49, kBlack}, {50, 50, kWhite}}));
 }
 
-TEST(PlaceableWmf, BadHeadersAreInvalid) {
+TEST(MetafilePlaceableWmf, BadHeadersAreInvalid) {
     EXPECT_EQ(Outcome(WmfWriter().placeable(0, 0, 100, 100, 96, /*goodChecksum=*/false)), kInvalid);
     EXPECT_EQ(Outcome(WmfWriter().placeable(0, 0, 100, 100, 0)), kInvalid);
     EXPECT_EQ(Outcome(WmfWriter().placeable(0, 0, 0, 100, 96)), kInvalid);  // empty
@@ -70,7 +70,7 @@ TEST(PlaceableWmf, BadHeadersAreInvalid) {
               kInvalid);  // 64000 pixels wide
 }
 
-TEST(PlainWmf, SizeFromTheFirstWindowExtentOrFromWhatItDraws) {
+TEST(MetafilePlainWmf, SizeFromTheFirstWindowExtentOrFromWhatItDraws) {
     EXPECT_EQ(Render(WmfWriter().windowExt(30, 20).windowExt(5, 5).bytes()).width(), 30);
     const raster::Surface flipped =
         Render(WmfWriter().windowOrg(0, 20).windowExt(30, -20).setPixel(1, 1, kRed).bytes());
@@ -84,7 +84,7 @@ TEST(PlainWmf, SizeFromTheFirstWindowExtentOrFromWhatItDraws) {
     EXPECT_EQ(Outcome(WmfWriter().windowExt(20000, 10).bytes()), kInvalid);
 }
 
-TEST(Emf, SizeFromTheFrameOnTheReferenceDeviceOrFromTheBounds) {
+TEST(MetafileEmf, SizeFromTheFrameOnTheReferenceDeviceOrFromTheBounds) {
     struct Case {
         EmfWriter writer;
         int width, height;
@@ -104,7 +104,7 @@ TEST(Emf, SizeFromTheFrameOnTheReferenceDeviceOrFromTheBounds) {
     EXPECT_EQ(Outcome(EmfWriter(0, 0, 200000, 100).bytes()), kInvalid);
 }
 
-TEST(Emf, FrameOriginIsThePicturesTopLeft) {
+TEST(MetafileEmf, FrameOriginIsThePicturesTopLeft) {
     const raster::Surface s =
         Render(EmfWriter(500, 500, 700, 700).rec(15, Out().i32(51).i32(52).u32(kRed).b).bytes());
     EXPECT_TRUE(HasPixels(s, {{1, 2, kRed}}));
@@ -162,9 +162,9 @@ void PrintTo(const MappingCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class EmfMapping : public ::testing::TestWithParam<MappingCase> {};
+class MetafileEmfMapping : public ::testing::TestWithParam<MappingCase> {};
 
-TEST_P(EmfMapping, MapsTheRectangle) {
+TEST_P(MetafileEmfMapping, MapsTheRectangle) {
     EmfWriter e(0, 0, 200, 200);
     e.pen(1, 5, 0, 0).select(1).brush(2, 0, kRed).select(2);
     GetParam().setup(e);
@@ -172,10 +172,10 @@ TEST_P(EmfMapping, MapsTheRectangle) {
     EXPECT_TRUE(HasPixels(Render(e.bytes()), GetParam().expect));
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, EmfMapping, ::testing::ValuesIn(kMappingCases),
+INSTANTIATE_TEST_SUITE_P(Modes, MetafileEmfMapping, ::testing::ValuesIn(kMappingCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(Emf, PathFilledWithTheBrush) {
+TEST(MetafileEmf, PathFilledWithTheBrush) {
     EmfWriter e(0, 0, 120, 120);
     e.brush(1, 0, kBlue).select(1).ints(59, {}).moveTo(1, 1).lineTo(10, 1).lineTo(10, 10).lineTo(1, 10);
     e.ints(61, {}).ints(60, {}).ints(62, {0, 0, 0, 0});
@@ -183,7 +183,7 @@ TEST(Emf, PathFilledWithTheBrush) {
         HasPixels(Render(e.bytes()), {{1, 1, kBlue}, {9, 9, kBlue}, {10, 10, kWhite}, {0, 0, kWhite}}));
 }
 
-TEST(Emf, StretchDiBitsAndStockObjects) {
+TEST(MetafileEmf, StretchDiBitsAndStockObjects) {
     EmfWriter e(0, 0, 120, 120);
     e.stretchDiBits(2, 2, 4, 4, 0, 0, 2, 2, Quad());
     e.select(0x80000000u | 4).select(0x80000000u | 8).rectangle(8, 8, 10, 10);  // black brush, null pen
@@ -196,7 +196,7 @@ TEST(Emf, StretchDiBitsAndStockObjects) {
                                               {10, 10, kWhite}}));
 }
 
-TEST(Emf, WideTextGoesToTheDrawer) {
+TEST(MetafileEmf, WideTextGoesToTheDrawer) {
     EmfWriter e(0, 0, 400, 200);
     e.font(1, -16, 400, u"文泉驿").select(1).ints(24, {static_cast<int>(kBlue)}).textW(4, 5, u"你好");
     RecordingTextDrawer drawer;
@@ -210,7 +210,7 @@ TEST(Emf, WideTextGoesToTheDrawer) {
     EXPECT_DOUBLE_EQ(drawer.runs[0].y, 5);
 }
 
-TEST(Fixtures, AllRender) {
+TEST(MetafileFixtures, AllRender) {
     for (const auto& [name, bytes] : AllFixtures()) EXPECT_EQ(Outcome(bytes), "") << name;
     RecordingTextDrawer drawer;
     Render(WmfShapes(), &drawer);
