@@ -103,6 +103,21 @@ void BM_WideLineOurs(benchmark::State& state) {
 }
 BENCHMARK(BM_WideLineOurs)->Name("line_1000_width200_4000x3000/ours")->Unit(benchmark::kMillisecond);
 
+// A pointer-move's worth of drawing (a short width-3 segment and a dot) costs the same on a small
+// and on a huge canvas: the work follows the pixels touched, not the surface.
+void BM_StrokeStep(benchmark::State& state) {
+    Surface s(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), kA);
+    DeviceContext dc(&s);
+    LineAttributes a;
+    a.width = 3;
+    for (auto _ : state) {
+        PBLine(&dc, 100, 100, 130, 112, a);
+        PBPSet(&dc, 130, 112, a);
+        benchmark::DoNotOptimize(dc.takeDirty());
+    }
+}
+BENCHMARK(BM_StrokeStep)->Name("stroke_step_w3/canvas")->Args({500, 400})->Args({8000, 8000});
+
 #ifdef PELMORA_HAVE_OPENCV
 
 cv::Scalar Cv(COLORREF c) {
