@@ -8,6 +8,7 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QImageReader>
 
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +17,7 @@
 
 #include "picture_fixtures.h"
 #include "platform/forms/Picture.h"
+#include "platform/forms/PictureBmp.h"
 #include "platform/forms/RuntimeError.h"
 
 namespace {
@@ -379,6 +381,55 @@ TEST(LoadPicture, PlainBitmapsAgreeWithQtsReader) {
                     ASSERT_EQ(ours.surface().at(x, y), qt.pixel(x, y)) << "pixel (" << x << ", " << y << ")";
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The size a mutated file claims, as far as its headers say (0 when they say nothing).
+std::int64_t ClaimedPixels(const Bytes& b) {
+    forms::BmpHeader h;
+    try {
+        if (forms::ReadBmpHeader(b.data(), b.size(), &h))
+            return h.width * (h.height < 0 ? -h.height : h.height);
+    } catch (const forms::RuntimeError&) {
+        return 0;
+    }
+    QByteArray bytes(reinterpret_cast<const char*>(b.data()), static_cast<qsizetype>(b.size()));
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    const QSize s = reader.size();
+    return s.isValid() ? std::int64_t{s.width()} * s.height() : 0;
+}
+
+TEST(LoadPicture, MutatedFilesGiveAPictureOrAnErrorNeverACrash) {
+    // Seeded byte flips and truncations of every fixture; run under the sanitizers this checks
+    // that no length, count or offset is used unchecked. Files claiming more than 4 Mpx are
+    // skipped only to keep the test fast (the size limit itself is tested above).
+    unsigned seed = 2024;
+    auto next = [&seed] { return (seed = seed * 1664525u + 1013904223u) >> 8; };
+    int decoded = 0, refused = 0;
+    for (const FormatCase& c : FormatCases()) {
+        for (int round = 0; round < 300; ++round) {
+            Bytes b = c.bytes;
+            const int flips = 1 + static_cast<int>(next() % 4);
+            for (int i = 0; i < flips; ++i) b[next() % b.size()] = static_cast<std::uint8_t>(next());
+            if (next() % 4 == 0) b.resize(next() % b.size() + 1);
+            if (ClaimedPixels(b) > (4 << 20)) continue;
+            try {
+                const forms::Picture pic = forms::DecodePicture(b.data(), b.size());
+                ASSERT_FALSE(pic.empty()) << c.name << " round " << round;
+                ++decoded;
+            } catch (const forms::RuntimeError& e) {
+                EXPECT_TRUE(e.number() == 481 || e.number() == 7) << c.name << ": error " << e.number();
+                ++refused;
+            }
+        }
+    }
+    EXPECT_GT(decoded, 0);
+    EXPECT_GT(refused, 0);
 }
 
 }  // namespace
