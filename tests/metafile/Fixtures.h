@@ -67,11 +67,23 @@ inline Bytes EmfShapes() {
     return e.bytes();
 }
 
+inline Bytes EmfBlits() {
+    EmfWriter e(0, 0, 200, 100);
+    e.bitBlt(0, 0, 2, 2, 0, 0, Quad()).bitBlt(2, 0, 4, 4, 0, 0, Quad(), 0x00CC0020u, 2, 2);
+    e.setDiBitsToDevice(6, 0, 0, 0, 2, 2, 2, Quad());
+    e.patternBrush(1, Quad()).select(1).rectangle(8, 0, 12, 4);
+    e.ints(24, {static_cast<int>(kRed)})
+        .patternBrush(2, Dib1(8, 8, [](int x, int y) { return (x + y) & 1; }), true);
+    e.select(2).rectangle(12, 0, 16, 4).bitBlt(16, 0, 3, 3, 0, 0, Bytes{}, 0x00F00021u);
+    return e.bytes();
+}
+
 inline std::vector<std::pair<std::string, Bytes>> AllFixtures() {
     return {{"wmf_shapes.wmf", WmfShapes()},
             {"wmf_blits.wmf", WmfBlits()},
             {"placeable.wmf", PlaceableWmf()},
-            {"emf_shapes.emf", EmfShapes()}};
+            {"emf_shapes.emf", EmfShapes()},
+            {"emf_blits.emf", EmfBlits()}};
 }
 
 }  // namespace mftest

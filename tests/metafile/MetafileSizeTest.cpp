@@ -196,6 +196,21 @@ TEST(MetafileEmf, StretchDiBitsAndStockObjects) {
                                               {10, 10, kWhite}}));
 }
 
+TEST(MetafileEmf, BlitsAndPatternBrushes) {
+    // bitBlt 2x2 at 0; stretchBlt to 4x4 at 2; setDIBitsToDevice at 6; the 2x2 picture as a
+    // brush tiled from the origin in a black-outlined rectangle 8..12; a two-colour checker brush
+    // (text colour red, background white) 12..16; a pattern-only blit with it at 16..19.
+    const raster::Surface s = Render(EmfBlits());
+    EXPECT_TRUE(
+        HasPixels(s, {
+                         {0, 0, kRed},   {1, 0, kGreen},  {0, 1, kBlue},   {1, 1, kYellow}, {2, 0, kRed},
+                         {5, 0, kGreen}, {2, 3, kBlue},   {5, 3, kYellow}, {6, 0, kRed},    {7, 0, kGreen},
+                         {6, 1, kBlue},  {7, 1, kYellow}, {9, 1, kYellow}, {10, 1, kBlue},  {9, 2, kGreen},
+                         {10, 2, kRed},  {11, 2, kBlack}, {13, 1, kRed},   {14, 1, kWhite}, {14, 2, kRed},
+                         {16, 0, kRed},  {17, 0, kWhite}, {18, 2, kRed},   {19, 0, kWhite},
+                     }));
+}
+
 TEST(MetafileEmf, WideTextGoesToTheDrawer) {
     EmfWriter e(0, 0, 400, 200);
     e.font(1, -16, 400, u"文泉驿").select(1).ints(24, {static_cast<int>(kBlue)}).textW(4, 5, u"你好");

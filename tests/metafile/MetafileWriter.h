@@ -58,6 +58,26 @@ inline Bytes Dib24(int w, int h, const std::function<raster::COLORREF(int, int)>
     return o.b;
 }
 
+// A 1-bit DIB with a two-colour palette; bit(x, y) with y from the top.
+inline Bytes Dib1(int w, int h, const std::function<int(int, int)>& bit, raster::COLORREF c0 = 0,
+                  raster::COLORREF c1 = raster::RGB(255, 255, 255)) {
+    Out o;
+    o.u32(40).i32(w).i32(h).u16(1).u16(1).u32(0).u32(0).i32(0).i32(0).u32(2).u32(0);
+    for (raster::COLORREF c : {c0, c1})
+        o.u8(raster::GetBValue(c)).u8(raster::GetGValue(c)).u8(raster::GetRValue(c)).u8(0);
+    for (int r = 0; r < h; ++r) {
+        const int y = h - 1 - r;
+        std::size_t start = o.b.size();
+        for (int x = 0; x < w; x += 8) {
+            unsigned byte = 0;
+            for (int k = 0; k < 8 && x + k < w; ++k) byte |= (bit(x + k, y) & 1) << (7 - k);
+            o.u8(byte);
+        }
+        while ((o.b.size() - start) % 4) o.u8(0);
+    }
+    return o.b;
+}
+
 // An 8-bit RLE8 DIB (bottom-up) with a palette; each row is given top-down as palette indices.
 inline Bytes DibRle8(const std::vector<raster::COLORREF>& palette,
                      const std::vector<std::vector<int>>& rows) {
@@ -263,6 +283,46 @@ class EmfWriter {
             .u32(static_cast<std::uint32_t>(dib.size() - info));
         o.u32(0).u32(rop).i32(w).i32(h).raw(dib);
         return rec(81, o.b);
+    }
+    // EMR_BITBLT, or EMR_STRETCHBLT when sw and sh are given; an empty DIB gives no source.
+    EmfWriter& bitBlt(int x, int y, int w, int h, int sx, int sy, const Bytes& dib,
+                      std::uint32_t rop = 0x00CC0020u, int sw = 0, int sh = 0) {
+        const bool stretch = sw != 0 || sh != 0;
+        const std::uint32_t fixed = stretch ? 108 : 100;
+        const std::size_t info = dib.empty() ? 0 : DibInfoSize(dib);
+        Out o;
+        o.i32(0).i32(0).i32(0).i32(0).i32(x).i32(y).i32(w).i32(h).u32(rop).i32(sx).i32(sy);
+        o.f32(1).f32(0).f32(0).f32(1).f32(0).f32(0).u32(0).u32(0);
+        o.u32(dib.empty() ? 0 : fixed).u32(static_cast<std::uint32_t>(info));
+        o.u32(dib.empty() ? 0 : static_cast<std::uint32_t>(fixed + info))
+            .u32(static_cast<std::uint32_t>(dib.size() - info));
+        if (stretch) o.i32(sw).i32(sh);
+        o.raw(dib);
+        return rec(stretch ? 77 : 76, o.b);
+    }
+    EmfWriter& setDiBitsToDevice(int x, int y, int sx, int sy, int w, int h, int scans, const Bytes& dib) {
+        const std::size_t info = DibInfoSize(dib);
+        Out o;
+        o.i32(0).i32(0).i32(0).i32(0).i32(x).i32(y).i32(sx).i32(sy).i32(w).i32(h);
+        o.u32(76)
+            .u32(static_cast<std::uint32_t>(info))
+            .u32(static_cast<std::uint32_t>(76 + info))
+            .u32(static_cast<std::uint32_t>(dib.size() - info));
+        o.u32(0).u32(0).u32(static_cast<std::uint32_t>(scans)).raw(dib);
+        return rec(80, o.b);
+    }
+    // EMR_CREATEDIBPATTERNBRUSHPT, or EMR_CREATEMONOBRUSH when `mono`.
+    EmfWriter& patternBrush(std::uint32_t index, const Bytes& dib, bool mono = false) {
+        const std::size_t info = DibInfoSize(dib);
+        Out o;
+        o.u32(index)
+            .u32(0)
+            .u32(32)
+            .u32(static_cast<std::uint32_t>(info))
+            .u32(static_cast<std::uint32_t>(32 + info))
+            .u32(static_cast<std::uint32_t>(dib.size() - info))
+            .raw(dib);
+        return rec(mono ? 93 : 94, o.b);
     }
     EmfWriter& textW(int x, int y, const std::u16string& s, unsigned options = 0) {
         Out o;
