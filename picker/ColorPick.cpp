@@ -78,6 +78,11 @@ std::int32_t ColorPick::Color() const {
 }
 
 void ColorPick::SetColor(std::int32_t c) {
+    setInverseColor(c);
+    emit PropertyChanged(QStringLiteral("Color"));
+}
+
+void ColorPick::setInverseColor(std::int32_t c) {
     CoB->SetBackColor(c);
     const RgbParts p = SplitRGB(c);
     const int r = std::min(255 - p.red, 255), g = std::min(255 - p.green, 255),
@@ -96,6 +101,7 @@ QString ColorPick::Text() const {
 void ColorPick::SetText(const QString& str) {
     StoredText = str;
     CoB->setEditText(str);
+    emit PropertyChanged(QStringLiteral("Text"));
 }
 
 bool ColorPick::Enabled() const {
@@ -103,6 +109,7 @@ bool ColorPick::Enabled() const {
 }
 void ColorPick::SetEnabled(bool ena) {
     CoB->setEnabled(ena);
+    emit PropertyChanged(QStringLiteral("Enabled"));
 }
 
 void ColorPick::MakeMeFlat() {

@@ -6,7 +6,8 @@
 // property changes the combo's text: typing and pasting are undone), Enabled. Events, in this
 // order: DropDown (the panel is about to open), Click (a colour was chosen). Persisted properties
 // "Color" (default white), "Text" (default empty), "Enabled" (default True), read and written in
-// that order; a new instance keeps the designed look (white, window text, empty, enabled).
+// that order; a new instance keeps the designed look (white, window text, empty, enabled). Every
+// property write notifies the host (PropertyChanged).
 #pragma once
 #include <QComboBox>
 #include <QWidget>
@@ -69,12 +70,15 @@ class ColorPick final : public QWidget {
   signals:
     void DropDown();
     void Click();
+    // Every write of Color, Text or Enabled notifies the host with the property's name.
+    void PropertyChanged(const QString& name);
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    void setInverseColor(std::int32_t c);
     void CoB_DropDown();
     void CoB_Change();
     void UserControl_ExitFocus(QWidget* now);

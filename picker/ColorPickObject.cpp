@@ -31,15 +31,22 @@ ColorPickObject* ColorPickObject::Create() {
 }
 
 ColorPickObject::ColorPickObject()
-    : m_control(new ColorPick()), m_events(static_cast<IDispatch*>(this), DIID___ColorPick) {
+    : m_control(new ColorPick()),
+      m_events(static_cast<IDispatch*>(this), DIID___ColorPick),
+      m_propertyNotify(static_cast<IDispatch*>(this), IID_IPropertyNotifySink) {
     ModuleAddRef();
     ++g_live;
     QObject::connect(m_control.data(), &ColorPick::DropDown, [this] { m_events.Fire(DISPID_DropDown); });
     QObject::connect(m_control.data(), &ColorPick::Click, [this] { m_events.Fire(DISPID_Click); });
+    QObject::connect(m_control.data(), &ColorPick::PropertyChanged, [this](const QString& name) {
+        DISPID id = DISPID_UNKNOWN;
+        if (SUCCEEDED(GetIDOfName(name.toStdString(), &id))) m_propertyNotify.Fire(id);
+    });
 }
 
 ColorPickObject::~ColorPickObject() {
     m_events.UnadviseAll();
+    m_propertyNotify.UnadviseAll();
     delete m_control.data();
     // The panel is shared by every control of the library: it goes with the last one.
     if (--g_live == 0) frmDown::Unload();
@@ -146,12 +153,12 @@ HRESULT ColorPickObject::invokeMember(DISPID id, std::uint16_t flags, const std:
 
 HRESULT ColorPickObject::FindConnectionPoint(const IID& iid, IConnectionPoint** out) {
     if (!out) return E_POINTER;
-    if (iid != DIID___ColorPick) {
-        *out = nullptr;
-        return CONNECT_E_NOCONNECTION;
-    }
-    *out = &m_events;
-    m_events.AddRef();
+    EventSource* point = iid == DIID___ColorPick          ? &m_events
+                         : iid == IID_IPropertyNotifySink ? &m_propertyNotify
+                                                          : nullptr;
+    *out = point;
+    if (!point) return CONNECT_E_NOCONNECTION;
+    point->AddRef();
     return S_OK;
 }
 

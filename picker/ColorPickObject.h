@@ -1,5 +1,6 @@
 // The ColorPick control as an object for hosts: its dispatch interface _ColorPick (Color, Text,
-// Enabled, MakeMeFlat), its events __ColorPick through a connection point (DropDown, Click), its
+// Enabled, MakeMeFlat), its events __ColorPick through a connection point (DropDown, Click), the
+// change of a property through the IPropertyNotifySink connection point (by dispatch id), its
 // persisted properties through IPersistPropertyBag, and its widget through IControlWidget.
 // The object owns the widget until the host's form destroys it; releasing the last reference
 // deletes a widget that is still alive.
@@ -44,6 +45,7 @@ class ColorPickObject final : public com::IDispatch,
 
     QPointer<ColorPick> m_control;
     com::EventSource m_events;
+    com::EventSource m_propertyNotify;
     std::uint32_t m_refs = 1;
 };
 

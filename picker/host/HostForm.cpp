@@ -100,6 +100,18 @@ bool HostForm::createControl() {
     m_sink = ComPtr<EventSink>::Attach(
         EventSink::Create(m_eventIid, [this](DISPID id) { log(QStringLiteral("event ") + eventName(id)); }));
     call([&] { m_cookie = Connect(m_control.get(), m_eventIid, m_sink.get()); });
+    // Property changes, named through the control's own dispatch ids.
+    m_propertyNames.clear();
+    for (const char* name : {"Color", "Text", "Enabled"}) {
+        DISPID id = DISPID_UNKNOWN;
+        if (SUCCEEDED(m_control->GetIDOfName(name, &id))) m_propertyNames[id] = QString::fromLatin1(name);
+    }
+    m_notifySink = ComPtr<EventSink>::Attach(EventSink::Create(IID_IPropertyNotifySink, [this](DISPID id) {
+        const auto it = m_propertyNames.find(id);
+        log(QStringLiteral("property changed: ") +
+            (it != m_propertyNames.end() ? it->second : QString::number(id)));
+    }));
+    call([&] { m_notifyCookie = Connect(m_control.get(), IID_IPropertyNotifySink, m_notifySink.get()); });
     ComPtr<IPersistPropertyBag> persist = m_control.query<IPersistPropertyBag>(IID_IPersistPropertyBag);
     if (persist) persist->InitNew();
     log(QStringLiteral("created %1").arg(QString::fromStdString(m_progId)));
@@ -172,8 +184,10 @@ void HostForm::openDropDown() {
 void HostForm::releaseControl() {
     if (!m_control) return;
     if (m_cookie) Disconnect(m_control.get(), m_eventIid, m_cookie);
-    m_cookie = 0;
+    if (m_notifyCookie) Disconnect(m_control.get(), IID_IPropertyNotifySink, m_notifyCookie);
+    m_cookie = m_notifyCookie = 0;
     m_sink.reset();
+    m_notifySink.reset();
     m_control.reset();  // the object deletes its widget
     m_widget = nullptr;
 }

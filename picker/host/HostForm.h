@@ -4,6 +4,7 @@
 #pragma once
 #include <QListWidget>
 #include <QWidget>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -41,6 +42,9 @@ class HostForm final : public QWidget {
     com::ComPtr<com::IDispatch> m_control;
     com::ComPtr<com::EventSink> m_sink;
     std::uint32_t m_cookie = 0;
+    com::ComPtr<com::EventSink> m_notifySink;
+    std::uint32_t m_notifyCookie = 0;
+    std::map<com::DISPID, QString> m_propertyNames;
     com::IID m_eventIid{};
     QWidget* m_widget = nullptr;
     QListWidget* m_log = nullptr;

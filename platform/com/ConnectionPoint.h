@@ -13,6 +13,9 @@ namespace com {
 
 inline const IID IID_IConnectionPointContainer = GuidFromLiteral("{B196B284-BAB4-101A-B69C-00AA00341D07}");
 inline const IID IID_IConnectionPoint = GuidFromLiteral("{B196B286-BAB4-101A-B69C-00AA00341D07}");
+// The connection point through which an object tells its host that a property changed: the sink's
+// Invoke is called as a method with the dispatch id of the property.
+inline const IID IID_IPropertyNotifySink = GuidFromLiteral("{9BFBBC02-EFF1-101A-84ED-00AA00341D07}");
 
 class IConnectionPoint : public IUnknown {
   public:

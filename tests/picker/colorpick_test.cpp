@@ -312,3 +312,17 @@ TEST(ColorPick, PersistedPropertiesOmitDefaults) {
     pick.WriteProperties(bag.get());
     EXPECT_FALSE(bag->contains("Enabled"));
 }
+
+TEST(ColorPick, EveryPropertyWriteNotifiesTheHost) {
+    Host h;
+    std::vector<QString> changed;
+    QObject::connect(h.pick, &ColorPick::PropertyChanged,
+                     [&](const QString& name) { changed.push_back(name); });
+    h.pick->SetColor(0x0000FF);
+    h.pick->SetText("x");
+    h.pick->SetEnabled(true);
+    forms::ScopedModalRunner runner(panelRunner([](frmDown& d) { d.picColor[2]->click(); }));
+    h.open();  // the chosen colour is written through Color
+    EXPECT_EQ(changed, (std::vector<QString>{"Color", "Text", "Enabled", "Color"}));
+    EXPECT_EQ(h.pick->Color(), 0x008000);
+}

@@ -114,6 +114,9 @@ TEST_F(Library, RegisterCreateCallUnregisterRoundTrip) {
     ASSERT_NE(pos("event DropDown"), std::string::npos) << o;
     ASSERT_NE(pos("event Click"), std::string::npos) << o;
     EXPECT_LT(pos("event DropDown"), pos("event Click"));
+    // The chosen colour is written through Color, which notifies the host, before Click.
+    const auto chosen = o.find("property changed: Color", pos("event DropDown"));
+    EXPECT_LT(chosen, pos("event Click")) << o;
     EXPECT_GT(pos("Color=&H00FF0000& Text=\"hello\""), pos("event Click")) << o;         // swatch 9: blue
     EXPECT_NE(pos("Color=&H00FFFFFF& Text=\"\" Enabled=True"), std::string::npos) << o;  // a new instance
     EXPECT_NE(o.rfind("Color=&H00FF0000& Text=\"hello\" Enabled=True"),
