@@ -19,9 +19,16 @@
 // integers half to even, integer division truncating, results clamped to 0..255 when a colour is
 // composed, random values from forms::Rnd() drawn in column order.
 //
-// Memory: no filter holds more than one extra copy of the surface while it runs (most hold none or a
-// few rows) and none holds anything after it returns. A filter that cannot get its working memory
+// Memory: no filter fills a full copy of the surface. Each runs in place holding at most a few rows
+// or columns of it (diffuse adds one byte a pixel for a strip of 256 columns), and none holds
+// anything after it returns. The pixel grid below is the snapshot that defines the results; the
+// filters reach the same results without filling it. A filter that cannot get its working memory
 // throws std::bad_alloc before it writes anything.
+//
+// Errors, for the menu handlers: SharpenImage raises the overflow error mid-pass for large amounts
+// (the partial result stays on the surface, so refresh it all the same); AdjustBrightness/AdjustRGB
+// raise it only for offsets above 32512 and AddNoise only for levels outside -16384..16383 (before
+// any change). No other filter raises anything but std::bad_alloc.
 #pragma once
 #include <cstdint>
 #include <vector>

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdint>
 
-#include "imaging/Bitmap.h"
 #include "platform/raster/Surface.h"
 
 namespace Bitmap::detail {
@@ -81,14 +80,6 @@ StopPoint FirstInColumnOrder(const raster::Surface& s, const Range& r, Bad bad) 
     }
     return stop;
 }
-
-// Frees the module grid when a filter that read it ends, normally or by an exception.
-struct GridGuard {
-    GridGuard() = default;
-    GridGuard(const GridGuard&) = delete;
-    GridGuard& operator=(const GridGuard&) = delete;
-    ~GridGuard() { ReleaseGrid(); }
-};
 
 // Throws forms::RuntimeError(6) with the runtime's overflow description.
 [[noreturn]] void RaiseOverflow();

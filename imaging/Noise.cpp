@@ -1,9 +1,9 @@
 // The random filters of module Bitmap: noise (three draws a pixel) and diffuse (one draw a pixel).
 // Both draw from the program-wide generator in column order (x outer, y inner), which fixes their
-// results, and are bound by the generator's cost. Diffuse works in strips of a few columns: the
+// results, and are bound by the generator's cost. Diffuse works in place in strips of columns: the
 // strip's draws are taken in column order into a small buffer of source offsets, then applied row by
-// row from the pixel grid; every pixel's result depends only on its own draw and the picture as it
-// was, so the result is that of the column-order pass.
+// row in an order that reads every source before it is overwritten; each pixel's result depends
+// only on its own draw and the picture as it was, so the result is that of the column-order pass.
 #include <algorithm>
 #include <vector>
 
@@ -56,12 +56,14 @@ void AddNoise(raster::Surface& surface, std::int16_t level) {
 void DiffuseImage(raster::Surface& surface) {
     const int w = surface.width(), h = surface.height();
     if (w < 5 || h < 5) return;
-    ReadGrid(surface);
-    detail::GridGuard guard;
-    const PixelGrid& grid = Grid();
     const int rows = h - 4;  // y = 2..h-3
+    const std::size_t column = static_cast<std::size_t>(h);
     // Per pixel of the strip: the source's offsets up and left, (x offset << 2) | y offset.
     std::vector<std::uint8_t> offsets(static_cast<std::size_t>(kStripColumns) * rows);
+    // The two columns left of the strip as they were (earlier strips have overwritten them).
+    std::vector<std::uint32_t> left(2 * column), nextLeft(2 * column);
+    for (int j = 0; j < 2; ++j)
+        for (int y = 0; y < h; ++y) left[j * column + y] = surface.at(j, y);
     for (int x0 = 2; x0 <= w - 3; x0 += kStripColumns) {
         const int x1 = std::min(w - 2, x0 + kStripColumns);  // exclusive
         std::uint8_t* o = offsets.data();
@@ -71,13 +73,24 @@ void DiffuseImage(raster::Surface& surface) {
                 *o++ = static_cast<std::uint8_t>((DiffuseOffset(x, e) << 2) | DiffuseOffset(y, e));
             }
         }
-        for (int y = 2; y <= h - 3; ++y) {
+        // Original colour at (sx, sy) for sx >= x0 - 2, while nothing at or after (sx, sy) in the
+        // order below has been written.
+        auto original = [&](int sx, int sy) {
+            return sx >= x0 ? surface.at(sx, sy)
+                            : left[static_cast<std::size_t>(sx - (x0 - 2)) * column + sy];
+        };
+        for (int j = 0; j < 2; ++j)
+            for (int y = 0; y < h; ++y) nextLeft[j * column + y] = original(x1 - 2 + j, y);
+        // Bottom-up and right to left: every source lies up or left of its pixel (or is the pixel
+        // itself), so it is still unwritten when it is read.
+        for (int y = h - 3; y >= 2; --y) {
             std::uint32_t* row = surface.row(y);
-            for (int x = x0; x < x1; ++x) {
+            for (int x = x1 - 1; x >= x0; --x) {
                 const int code = offsets[static_cast<std::size_t>(x - x0) * rows + (y - 2)];
-                row[x] = grid.pixel(x - (code >> 2), y - (code & 3)) | kOpaque;
+                row[x] = original(x - (code >> 2), y - (code & 3)) | kOpaque;
             }
         }
+        left.swap(nextLeft);
     }
 }
 

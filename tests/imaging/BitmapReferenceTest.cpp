@@ -103,7 +103,10 @@ TEST(BitmapReference, FastFiltersMatchTheLiteralRulesOnRandomPictures) {
 TEST(BitmapReference, LargerPicturesExerciseTheVectorPaths) {
     std::mt19937 rng(7);
     const auto filters = Filters();
-    for (auto [w, h] : {std::pair{67, 41}, std::pair{128, 3}, std::pair{5, 130}}) {
+    // 300, 261 and 262 wide span more than one of the strips that diffuse works in (the last one 40,
+    // 1 and 2 columns wide).
+    for (auto [w, h] : {std::pair{67, 41}, std::pair{128, 3}, std::pair{5, 130}, std::pair{300, 9},
+                        std::pair{261, 7}, std::pair{262, 6}}) {
         const raster::Surface original = RandomSurface(w, h, rng);
         for (const FilterPair& f : filters) {
             raster::Surface fast = original, slow = original;
