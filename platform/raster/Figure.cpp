@@ -99,26 +99,68 @@ Figure CircleFigure(i64 cx, i64 cy, i64 r) {
 
 namespace {
 
-// Position along the outline for the dash pattern, from the angle around the figure's centre.
+// Position of an outline pixel along the figure's path, in pixel steps, for the dash pattern: the
+// path runs clockwise from the left end of the top side (top side, top-right corner, right side,
+// ...). Steps are counted as lines count them, one per pixel along the major direction, so a
+// quarter ellipse of semi-axes a, b (eccentric angle t from the horizontal) is as long as the
+// integral of max(a sin t, b cos t). A pixel belongs to the corner zone it lies in, else to the
+// nearest side.
 class OutlineParam {
   public:
     explicit OutlineParam(const Figure& f)
-        : m_cx(0.5 * double(f.left2 + f.right2)),
-          m_cy(0.5 * double(f.top2 + f.bottom2)),
-          m_hw(std::max(1.0, 0.5 * double(f.right2 - f.left2))),
-          m_hh(std::max(1.0, 0.5 * double(f.bottom2 - f.top2))) {
-        // Perimeter in pixels: straight parts plus the corner ellipse (Ramanujan's estimate).
-        const double a = 0.25 * double(f.a2), b = 0.25 * double(f.b2);
-        const double ellipse = std::numbers::pi * (3 * (a + b) - std::sqrt((3 * a + b) * (a + 3 * b)));
-        m_perimeter = 2 * (m_hw - 2 * a) + 2 * (m_hh - 2 * b) + ellipse;
-    }
+        : m_l(double(f.left2)),
+          m_t(double(f.top2)),
+          m_r(double(f.right2)),
+          m_b(double(f.bottom2)),
+          m_a(double(f.a2)),
+          m_bb(double(f.b2)),
+          m_side(std::max(0.0, m_r - m_l - 2 * m_a)),
+          m_height(std::max(0.0, m_b - m_t - 2 * m_bb)),
+          m_switch(std::atan2(m_bb, m_a)),
+          m_quarter(arc(std::numbers::pi / 2)) {}
+
     i64 step(i64 x, i64 y) const {
-        const double th = std::atan2((double(2 * y + 1) - m_cy) / m_hh, (double(2 * x + 1) - m_cx) / m_hw);
-        return static_cast<i64>(std::floor((th + std::numbers::pi) / (2 * std::numbers::pi) * m_perimeter));
+        const double X = double(2 * x + 1), Y = double(2 * y + 1);
+        const bool inX = m_a == 0 || (X >= m_l + m_a && X <= m_r - m_a);
+        const bool inY = m_bb == 0 || (Y >= m_t + m_bb && Y <= m_b - m_bb);
+        const double q = m_quarter, w = m_side, h = m_height;
+        double s;
+        if (!inX && !inY) {
+            const bool right = X > m_r - m_a, bottom = Y > m_b - m_bb;
+            const double dx = right ? X - (m_r - m_a) : (m_l + m_a) - X;
+            const double dy = bottom ? Y - (m_b - m_bb) : (m_t + m_bb) - Y;
+            const double along = arc(std::atan2(dy / m_bb, dx / m_a));  // from the horizontal
+            if (!right && !bottom)
+                s = 2 * w + 3 * q + 2 * h + along;  // left to top
+            else if (right && !bottom)
+                s = w + (q - along);  // top to right
+            else if (right)
+                s = w + q + h + along;  // right to bottom
+            else
+                s = 2 * w + 2 * q + h + (q - along);  // bottom to left
+        } else {
+            const double top = Y - m_t, rightD = m_r - X, bottomD = m_b - Y, left = X - m_l;
+            const double nearest = std::min({top, rightD, bottomD, left});
+            if (nearest == top)
+                s = std::clamp(X - (m_l + m_a), 0.0, w);
+            else if (nearest == rightD)
+                s = w + q + std::clamp(Y - (m_t + m_bb), 0.0, h);
+            else if (nearest == bottomD)
+                s = w + 2 * q + h + std::clamp((m_r - m_a) - X, 0.0, w);
+            else
+                s = 2 * w + 3 * q + h + std::clamp((m_b - m_bb) - Y, 0.0, h);
+        }
+        return static_cast<i64>(std::floor(s / 2));  // doubled units to pixels
     }
 
   private:
-    double m_cx, m_cy, m_hw, m_hh, m_perimeter = 0;
+    // Length of a corner arc from the horizontal (t = 0) to the eccentric angle t.
+    double arc(double t) const {
+        if (t <= m_switch) return m_bb * std::sin(t);
+        return m_bb * std::sin(m_switch) + m_a * (std::cos(m_switch) - std::cos(t));
+    }
+
+    double m_l, m_t, m_r, m_b, m_a, m_bb, m_side, m_height, m_switch, m_quarter;
 };
 
 // Pen pixels x0..x1 (inclusive) of row y: solid as one run, styled pixel by pixel.
@@ -157,7 +199,7 @@ void DrawFigure(SpanPainter& pen, SpanPainter& brush, const Figure& path, int wi
     const Figure outer = path.offset(thin ? 1 : width);
     const Figure inner = path.offset(-width);
     const bool styled = thin && IsStyled(style);
-    const OutlineParam param(outer);
+    const OutlineParam param(path);
     i64 y0, y1;
     outer.rows(y0, y1);
     y0 = std::max<i64>(y0, 0);
