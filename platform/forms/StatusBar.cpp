@@ -245,8 +245,12 @@ void StatusBar::relayout() {
             ++springs;
             widths[i] = p.minWidth;
         } else if (p.autoSize == PanelAutoSize::Contents) {
-            const int contents =
-                fontMetrics().horizontalAdvance(displayText(static_cast<int>(i) + 1)) + 2 * kPadding;
+            // One pixel more than the advance: eliding measures the glyphs' extent, which can
+            // reach a fraction beyond the advance, and a panel sized to its text must not clip it.
+            const QString text = displayText(static_cast<int>(i) + 1);
+            const int textWidth =
+                std::max(fontMetrics().horizontalAdvance(text), fontMetrics().boundingRect(text).width());
+            const int contents = textWidth + 1 + 2 * kPadding;
             widths[i] = std::max(p.minWidth, contents);
         } else {
             widths[i] = std::max(p.minWidth, p.width);

@@ -161,3 +161,17 @@ TEST(StatusBarTest, SpringTakesWhatIsLeftAndContentsFitTheirText) {
     EXPECT_GE(bar.panelRect(9).right(), bar.width() - 3) << "the panels fill the bar";
     EXPECT_GE(bar.panelRect(3).width(), bar.fontMetrics().horizontalAdvance(bar.text(3)));
 }
+
+TEST(StatusBarTest, PanelsSizedToTheirTextShowItWhole) {
+    StatusBar bar;
+    addNinePanels(bar);
+    bar.resize(900, 24);
+    for (const QString& text :
+         {QStringLiteral("画布:宽 500 高 400"), QStringLiteral("画布大小:宽 8000 高 6000(32位色元)"),
+          QStringLiteral("iiiiiiii"), QStringLiteral("WWWW 1111")}) {
+        bar.setText(3, text);
+        // The panel paints its text 4 pixels inside its bevel on each side.
+        const int inner = bar.panelRect(3).width() - 8;
+        EXPECT_EQ(bar.fontMetrics().elidedText(text, Qt::ElideRight, inner), text) << text.toStdString();
+    }
+}
