@@ -10,7 +10,8 @@
 // grown by half a pixel that have a 4-neighbour outside it (a clean 8-connected ring whose outer
 // pixels are those of the path); at w >= 2 it is the figure grown by w/2 minus the figure shrunk by
 // w/2 (the pen centred on the path). The interior (brush) is what lies inside the outline. Cosmetic
-// dash styles at width 1 are counted along the outline by the angle around the centre.
+// dash styles at width 1 are counted in pixel steps along the path, clockwise from the left end
+// of the top side.
 #pragma once
 #include <cstdint>
 

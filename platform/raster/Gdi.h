@@ -18,8 +18,8 @@ namespace raster {
 // Pen styles; a style other than solid applies only at width 1 (wider pens are solid, round caps).
 // The dash patterns of width-1 pens, in pixels along the major axis of a line (on, off, ...),
 // restarting at the first pixel of every line: dash 18 on 6 off; dot 3 on 3 off; dash-dot 9 on 6
-// off 3 on 6 off; dash-dot-dot 9 on 3 off 3 on 3 off 3 on 3 off. On closed figures they are laid
-// out by the angle around the figure's centre. PS_NULL draws no outline.
+// off 3 on 6 off; dash-dot-dot 9 on 3 off 3 on 3 off 3 on 3 off. On closed figures they are counted
+// along the outline, clockwise from the left end of the top side. PS_NULL draws no outline.
 //
 // How lines are rasterised: a width-1 line is the Bresenham walk (minor coordinate rounded half up
 // from the start); a wider line is every pixel whose centre lies within width/2 of the segment
