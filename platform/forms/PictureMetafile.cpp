@@ -18,10 +18,10 @@ namespace forms {
 namespace {
 
 QFont MetafileFont(const metafile::MetafileText& t) {
-    raster::FontSpec spec;
-    spec.face = t.face.empty() ? "Arial" : t.face;
-    QFont f = ToQFont(spec);
-    const double wanted = t.height > 0 ? t.height : FontPixelSize(spec);
+    raster::FontSpec font;
+    font.face = t.face.empty() ? "Arial" : t.face;
+    QFont f = ToQFont(font);
+    const double wanted = t.height > 0 ? t.height : FontPixelSize(font);
     f.setPixelSize(std::max(1, static_cast<int>(std::lround(wanted))));
     f.setWeight(static_cast<QFont::Weight>(std::clamp(t.weight, 100, 900)));
     f.setItalic(t.italic);
