@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "imaging/Bitmap.h"
@@ -124,8 +125,9 @@ struct SharpenTable {
 #if defined(__SSE2__)
 // Sharpen of four pixels in single precision, in one of two forms that are exact only for some
 // amounts; each is used only after a check over its whole input domain showed it exact:
-//   - offsets: P + round(a * d), valid when a * d is never exactly a half (then rounding a * d + P
-//     equals P plus rounding a * d) and round(a * d) in single precision matches for all 511 d;
+//   - offsets: P + round(f * d), valid when amount * d is never exactly a half (then rounding
+//     amount * d + P equals P plus rounding amount * d) and, for a factor f at or next to the
+//     amount, round(f * d) in single precision matches round(amount * d) for all 511 d;
 //   - sums: round(a * d + P), checked against the table for all 65536 pairs (P, Q).
 // Rounding is the conversion's default, nearest even; the result saturates to 0..255.
 enum class FourForm { kOffsets, kSums };
@@ -152,21 +154,38 @@ __m128i SharpenFour(__m128i p, __m128i q, __m128 a) {
     return _mm_or_si128(_mm_packus_epi16(lo, hi), _mm_set1_epi32(static_cast<int>(kOpaque)));
 }
 
-// True when the offsets form is exact for this amount: no a * d is a half, and single precision
-// rounds every a * d that some P can still bring into 16 bits as the exact rule does.
-bool OffsetsFormExact(float amount) {
-    const double a = amount;
+// Whether the offsets form with `factor` in place of the amount is exact: single precision must
+// round d * factor as the exact rule rounds amount * d, for every d that some P can still bring
+// into 16 bits. The caller has checked that no amount * d is a half.
+bool OffsetsFactorExact(float amount, float factor) {
     alignas(16) std::int32_t out[4];
     for (int d = -255; d <= 255; ++d) {
-        const double exact = a * d;  // exact: 24 by 9 bits
-        if (!std::isfinite(exact)) return false;
-        if (exact - std::floor(exact) == 0.5) return false;
-        if (std::fabs(exact) > 32767.0 + 255.0) continue;  // every P overflows: never written
+        const double exact = static_cast<double>(amount) * d;  // exact: 24 by 9 bits
+        if (std::fabs(exact) > 32767.0 + 255.0) continue;      // every P overflows: never written
         _mm_store_si128(reinterpret_cast<__m128i*>(out),
-                        _mm_cvtps_epi32(_mm_mul_ps(_mm_set1_ps(static_cast<float>(d)), _mm_set1_ps(amount))));
+                        _mm_cvtps_epi32(_mm_mul_ps(_mm_set1_ps(static_cast<float>(d)), _mm_set1_ps(factor))));
         if (out[0] != static_cast<std::int32_t>(detail::RoundHalfEven(exact))) return false;
     }
     return true;
+}
+
+// A single-precision factor for which the offsets form is exact, if there is one. The amount
+// itself fails where some amount * d lies closer to a half than single precision resolves (0.3 * 15
+// = 4.50000018); a neighbouring float then usually moves those products to the right side.
+std::optional<float> OffsetsFactor(float amount) {
+    for (int d = -255; d <= 255; ++d) {
+        const double exact = static_cast<double>(amount) * d;
+        if (!std::isfinite(exact) || exact - std::floor(exact) == 0.5) return std::nullopt;
+    }
+    float up = amount, down = amount;
+    if (OffsetsFactorExact(amount, amount)) return amount;
+    for (int step = 1; step <= 64; ++step) {
+        up = std::nextafter(up, INFINITY);
+        down = std::nextafter(down, -INFINITY);
+        if (OffsetsFactorExact(amount, up)) return up;
+        if (OffsetsFactorExact(amount, down)) return down;
+    }
+    return std::nullopt;
 }
 
 // True when the sums form gives the table's value for every pair (P, Q) that does not overflow.
@@ -201,18 +220,21 @@ int SharpenRowFour(std::uint32_t* row, const std::uint32_t* above, int x, int en
 }
 #endif
 
-enum class SharpenPath { kTable, kOffsets, kSums };
+struct SharpenPath {
+    enum Kind { kTable, kOffsets, kSums } kind = kTable;
+    float factor = 0;  // the single-precision factor of the vector forms
+};
 
 // Sharpens columns [1, end) of one row from the row above (unchanged so far).
 void SharpenRow(std::uint32_t* row, const std::uint32_t* above, int end, const SharpenTable& table,
-                SharpenPath path, float amount) {
+                const SharpenPath& path) {
     int x = 1;
 #if defined(__SSE2__)
-    if (path == SharpenPath::kOffsets) x = SharpenRowFour<FourForm::kOffsets>(row, above, x, end, amount);
-    if (path == SharpenPath::kSums) x = SharpenRowFour<FourForm::kSums>(row, above, x, end, amount);
+    if (path.kind == SharpenPath::kOffsets)
+        x = SharpenRowFour<FourForm::kOffsets>(row, above, x, end, path.factor);
+    if (path.kind == SharpenPath::kSums) x = SharpenRowFour<FourForm::kSums>(row, above, x, end, path.factor);
 #else
     (void)path;
-    (void)amount;
 #endif
     for (; x < end; ++x) row[x] = table.apply(row[x], above[x - 1]);
 }
@@ -220,13 +242,14 @@ void SharpenRow(std::uint32_t* row, const std::uint32_t* above, int end, const S
 // The fastest path that gives the exact result for this amount.
 SharpenPath ChooseSharpenPath(const SharpenTable& table, float amount) {
 #if defined(__SSE2__)
-    if (OffsetsFormExact(amount)) return SharpenPath::kOffsets;
-    if (SumsFormExact(table, amount)) return SharpenPath::kSums;
+    if (const std::optional<float> factor = OffsetsFactor(amount))
+        return SharpenPath{SharpenPath::kOffsets, *factor};
+    if (SumsFormExact(table, amount)) return SharpenPath{SharpenPath::kSums, amount};
 #else
     (void)table;
     (void)amount;
 #endif
-    return SharpenPath::kTable;
+    return SharpenPath{};
 }
 
 }  // namespace
@@ -265,7 +288,7 @@ void SharpenImage(raster::Surface& surface, float amount) {
     const SharpenPath path = ChooseSharpenPath(table, amount);
     // Bottom-up: the row above, which holds every Q of this row, is still as it was.
     for (int y = h - 2; y >= 1; --y)
-        SharpenRow(surface.row(y), surface.row(y - 1), stop.rowEnd(y, w - 2), table, path, amount);
+        SharpenRow(surface.row(y), surface.row(y - 1), stop.rowEnd(y, w - 2), table, path);
     if (stop.found) detail::RaiseOverflow();
 }
 

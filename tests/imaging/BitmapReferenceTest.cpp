@@ -48,8 +48,9 @@ std::vector<FilterPair> Filters() {
             {"rgb" + std::to_string(d.r) + "_" + std::to_string(d.g) + "_" + std::to_string(d.b),
              [d](auto& s) { Bitmap::AdjustRGB(s, std::int16_t(d.r), std::int16_t(d.g), std::int16_t(d.b)); },
              [d](auto& s) { ref::Rgb(s, d.r, d.g, d.b); }});
-    // 1.5 and 0.5 give exact halves on odd differences; 130 and up overflow on strong edges; -0.7
-    // and 0.3 are amounts whose single-precision path does not match, so the table path runs.
+    // 1.5 and 0.5 give exact halves on odd differences; 0.3 and -0.7 have products just off a half
+    // (0.3 * 15 = 4.50000018) that single precision cannot resolve; 130 and up overflow on strong
+    // edges; narrow widths and row tails run the table path.
     for (float a :
          {0.0f, 1.2f, 1.5f, 0.5f, -0.7f, 0.3f, -2.5f, 3.0f, 130.0f, 1000.0f, -500.0f, INFINITY, NAN})
         f.push_back({"sharpen" + std::to_string(a), [a](auto& s) { Bitmap::SharpenImage(s, a); },
