@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <string>
+#include <vector>
 
 #include "RasterTestUtil.h"
 #include "platform/raster/Figure.h"
 #include "platform/raster/Gdi.h"
 #include "platform/raster/PictureBoxPrimitives.h"
+#include "platform/raster/Stroke.h"
 
 using namespace raster;
 using rastertest::At;
@@ -210,6 +213,26 @@ TEST(RasterFigures, StyledOutlineIsPartOfTheSolidOne) {
         }
     EXPECT_GT(on, 2 * off);  // dashes of 18 with gaps of 6
     EXPECT_GT(off, 0);
+}
+
+TEST(RasterFigures, RectangleDashesRunOnAroundTheCorners) {
+    // Clockwise from the top-left pixel, one step per outline pixel, the pattern never restarts.
+    for (int style : {PS_DASH, PS_DOT, PS_DASHDOT, PS_DASHDOTDOT}) {
+        Canvas c(14, 10);
+        c.dc.pen = CreatePen(style, 1, kInk);
+        Rectangle(&c.dc, 0, 0, 13, 9);
+        std::vector<POINT> walk;
+        for (int x = 0; x <= 12; ++x) walk.push_back({x, 0});
+        for (int y = 1; y <= 8; ++y) walk.push_back({12, y});
+        for (int x = 11; x >= 0; --x) walk.push_back({x, 8});
+        for (int y = 7; y >= 1; --y) walk.push_back({0, y});
+        std::string want, got;
+        for (std::size_t i = 0; i < walk.size(); ++i) {
+            want += detail::DashOn(style, static_cast<std::int64_t>(i)) ? '#' : '.';
+            got += At(c.s, walk[i].x, walk[i].y) == kInk ? '#' : '.';
+        }
+        EXPECT_EQ(got, want) << "style " << style;
+    }
 }
 
 namespace {
