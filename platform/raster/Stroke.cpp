@@ -72,60 +72,72 @@ bool DashOn(int style, std::int64_t step) {
     return false;
 }
 
+namespace {
+
+// A thin line as a walk along its major axis a (x or y): step i lands on a = a0 + sa * i,
+// b = b0 + sb * q(i), for i = 0 .. dM.
+struct Walk {
+    Walk(i64 x0, i64 y0, i64 x1, i64 y1) {
+        const i64 adx = x1 >= x0 ? x1 - x0 : x0 - x1, ady = y1 >= y0 ? y1 - y0 : y0 - y1;
+        xMajor = adx >= ady;
+        dM = xMajor ? adx : ady;
+        dm = xMajor ? ady : adx;
+        a0 = xMajor ? x0 : y0;
+        b0 = xMajor ? y0 : x0;
+        sa = (xMajor ? x1 >= x0 : y1 >= y0) ? 1 : -1;
+        sb = (xMajor ? y1 >= y0 : x1 >= x0) ? 1 : -1;
+    }
+    i64 q(i64 i) const { return dM == 0 ? 0 : (2 * i * dm + dM) / (2 * dM); }
+
+    // The steps lo..hi that land on the surface; false when none does.
+    bool clip(const Surface& s, bool includeEnd, i64& lo, i64& hi) const {
+        i64 alo, ahi, qlo, qhi;
+        AxisRange(a0, sa, xMajor ? s.width() : s.height(), alo, ahi);
+        AxisRange(b0, sb, xMajor ? s.height() : s.width(), qlo, qhi);
+        lo = std::max({i64{0}, alo, FirstStepReaching(qlo, dM, dm)});
+        hi = std::min({includeEnd ? dM : dM - 1, ahi, FirstStepReaching(qhi + 1, dM, dm) - 1});
+        return lo <= hi;
+    }
+
+    bool xMajor;
+    i64 dM, dm, a0, b0;
+    int sa, sb;
+};
+
+}  // namespace
+
 void ThinLine(SpanPainter& p, i64 x0, i64 y0, i64 x1, i64 y1, bool includeEnd, int style) {
     Surface& s = p.surface();
     if (!p.paints() || s.empty()) return;
-    const i64 adx = x1 >= x0 ? x1 - x0 : x0 - x1;
-    const i64 ady = y1 >= y0 ? y1 - y0 : y0 - y1;
-    const int sx = x1 >= x0 ? 1 : -1;
-    const int sy = y1 >= y0 ? 1 : -1;
-    const bool xMajor = adx >= ady;
-    const i64 dM = xMajor ? adx : ady;
-    const i64 dm = xMajor ? ady : adx;
-    const i64 a0 = xMajor ? x0 : y0;
-    const i64 b0 = xMajor ? y0 : x0;
-    const int sa = xMajor ? sx : sy;
-    const int sb = xMajor ? sy : sx;
-    const i64 sizeA = xMajor ? s.width() : s.height();
-    const i64 sizeB = xMajor ? s.height() : s.width();
-
-    i64 lo = 0;
-    i64 hi = includeEnd ? dM : dM - 1;
-    i64 alo, ahi, qlo, qhi;
-    AxisRange(a0, sa, sizeA, alo, ahi);
-    AxisRange(b0, sb, sizeB, qlo, qhi);
-    lo = std::max({lo, alo, FirstStepReaching(qlo, dM, dm)});
-    hi = std::min({hi, ahi, FirstStepReaching(qhi + 1, dM, dm) - 1});
-    if (lo > hi) return;
-
-    // Walk steps lo..hi with the running remainder of q(i).
-    const i64 den = 2 * std::max<i64>(dM, 1);
-    i64 num = 2 * lo * dm + dM;
-    i64 q = num / den;
-    i64 rem = num % den;
+    const Walk w(x0, y0, x1, y1);
+    i64 lo, hi;
+    if (!w.clip(s, includeEnd, lo, hi)) return;
+    // Walk steps lo..hi keeping the running remainder of q(i).
+    const i64 den = 2 * std::max<i64>(w.dM, 1);
+    i64 q = w.q(lo);
+    i64 rem = (2 * lo * w.dm + w.dM) % den;
     const bool styled = IsStyled(style);
     for (i64 i = lo; i <= hi; ++i) {
         if (!styled || DashOn(style, i)) {
-            const i64 a = a0 + sa * i;
-            const i64 b = b0 + sb * q;
-            if (xMajor) {
-                p.plotUnchecked(static_cast<int>(a), static_cast<int>(b));
+            const auto a = static_cast<int>(w.a0 + w.sa * i), b = static_cast<int>(w.b0 + w.sb * q);
+            if (w.xMajor) {
+                p.plotUnchecked(a, b);
             } else {
-                p.plotUnchecked(static_cast<int>(b), static_cast<int>(a));
+                p.plotUnchecked(b, a);
             }
         }
-        rem += 2 * dm;
+        rem += 2 * w.dm;
         if (rem >= den) {
             rem -= den;
             ++q;
         }
     }
     // The walk is monotonic on both axes, so its first and last pixels span what it touched.
-    const i64 aF = a0 + sa * lo, aL = a0 + sa * hi;
-    const i64 bF = b0 + sb * ((2 * lo * dm + dM) / den), bL = b0 + sb * ((2 * hi * dm + dM) / den);
+    const i64 aF = w.a0 + w.sa * lo, aL = w.a0 + w.sa * hi;
+    const i64 bF = w.b0 + w.sb * w.q(lo), bL = w.b0 + w.sb * w.q(hi);
     const RECT r{static_cast<int>(std::min(aF, aL)), static_cast<int>(std::min(bF, bL)),
                  static_cast<int>(std::max(aF, aL)) + 1, static_cast<int>(std::max(bF, bL)) + 1};
-    p.markWritten(xMajor ? r : RECT{r.top, r.left, r.bottom, r.right});
+    p.markWritten(w.xMajor ? r : RECT{r.top, r.left, r.bottom, r.right});
 }
 
 namespace {
