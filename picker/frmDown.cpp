@@ -95,7 +95,7 @@ void frmDown::Unload() {
 }
 
 frmDown::frmDown()
-    : QDialog(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), cd1(this) {
+    : QDialog(nullptr, Qt::Tool | Qt::FramelessWindowHint), cd1(this) {
     ++g_alive;
     setObjectName(QStringLiteral("frmDown"));
     setFixedSize(twips(0, 0, 2175, 1470).size());

@@ -20,18 +20,29 @@
 
 namespace {
 
-// Clicks the named button of the drop-down panel once the panel is on the screen.
-void clickOnPanelWhenShown(const QString& buttonName) {
+// Clicks the named button of the drop-down panel once the panel is on the screen, logging where the
+// panel stands and where the control's combo box ends.
+void clickOnPanelWhenShown(HostForm& form, const QString& buttonName) {
     auto* poll = new QTimer();
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, buttonName] {
+    QObject::connect(poll, &QTimer::timeout, poll, [&form, poll, buttonName] {
         for (QWidget* top : QApplication::topLevelWidgets()) {
             if (top->objectName() != QLatin1String("frmDown") || !top->isVisible()) continue;
-            if (auto* b = top->findChild<QAbstractButton*>(buttonName)) {
-                poll->deleteLater();
-                poll->stop();
-                b->click();
-                return;
+            auto* b = top->findChild<QAbstractButton*>(buttonName);
+            if (!b) continue;
+            poll->deleteLater();
+            poll->stop();
+            if (auto* combo = form.controlWidget()->findChild<QWidget*>(QStringLiteral("CoB"))) {
+                const QPoint below = combo->mapToGlobal(QPoint(0, combo->height()));
+                form.log(QStringLiteral("panel at %1,%2 %3x%4; combo bottom-left at %5,%6")
+                             .arg(top->x())
+                             .arg(top->y())
+                             .arg(top->width())
+                             .arg(top->height())
+                             .arg(below.x())
+                             .arg(below.y()));
             }
+            b->click();
+            return;
         }
     });
     poll->start(20);
@@ -43,7 +54,7 @@ int runCheck(HostForm& form) {
     form.setText(QStringLiteral("hello"));
     form.makeFlat();
     form.logProperties();
-    clickOnPanelWhenShown(QStringLiteral("picColor9"));
+    clickOnPanelWhenShown(form, QStringLiteral("picColor9"));
     form.openDropDown();  // returns once the panel is closed
     form.logProperties();
     form.saveProperties();

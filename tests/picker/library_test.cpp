@@ -1,9 +1,15 @@
 // The library as hosts see it: exactly four exports, registration and unregistration through
 // zandrel-regsvr leaving the rest of the registry as it was, creation by ProgID in a fresh process
 // (zandrel-host --check), and the separation from the paint program.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <thread>
 
 #include <array>
 #include <cstdio>
@@ -38,6 +44,54 @@ std::string readFile(const std::string& path) {
     s << in.rdbuf();
     return s.str();
 }
+
+// An Xvfb of our own on a free display number, stopped by its pid.
+class XServer {
+  public:
+    XServer() {
+        for (int n = 91; n < 160 && m_pid <= 0; ++n) tryDisplay(n);
+    }
+    ~XServer() {
+        if (m_pid > 0) {
+            kill(m_pid, SIGTERM);
+            waitpid(m_pid, nullptr, 0);
+        }
+    }
+    bool running() const { return m_pid > 0; }
+    const std::string& display() const { return m_display; }
+
+  private:
+    void tryDisplay(int n) {
+        const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
+        const std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
+        struct stat st;
+        if (stat(socket.c_str(), &st) == 0 || stat(lock.c_str(), &st) == 0) return;
+        const std::string display = ":" + std::to_string(n);
+        const pid_t pid = fork();
+        if (pid == 0) {
+            const int devnull = open("/dev/null", O_WRONLY);
+            dup2(devnull, 1);
+            dup2(devnull, 2);
+            execlp("Xvfb", "Xvfb", display.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+                   nullptr);
+            _exit(127);
+        }
+        if (pid < 0) return;
+        for (int i = 0; i < 100; ++i) {
+            if (waitpid(pid, nullptr, WNOHANG) == pid) return;  // it gave up (display taken meanwhile)
+            if (stat(socket.c_str(), &st) == 0) {
+                m_pid = pid;
+                m_display = display;
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        kill(pid, SIGTERM);
+        waitpid(pid, nullptr, 0);
+    }
+    pid_t m_pid = -1;
+    std::string m_display;
+};
 
 class Library : public ::testing::Test {
   protected:
@@ -152,6 +206,28 @@ TEST_F(Library, MalformedRegistryIsRefusedAndKept) {
     EXPECT_EQ(readFile(registry), before);
     EXPECT_EQ(run(std::string(ZANDREL_REGSVR)).status, 2);
     EXPECT_EQ(run(std::string(ZANDREL_REGSVR) + " " + dir + "/missing.so").status, 1);
+}
+
+TEST_F(Library, HostOnARealXServerPlacesThePanelUnderTheCombo) {
+    XServer x;
+    if (!x.running()) GTEST_SKIP() << "no Xvfb could be started";
+    ASSERT_EQ(run(std::string(ZANDREL_REGSVR) + " " + ZANDREL_LIBRARY).status, 0);
+    const Outcome host = run("DISPLAY=" + x.display() + " QT_QPA_PLATFORM=xcb " + ZANDREL_HOST +
+                             " --check --properties " + dir + "/props.txt");
+    ASSERT_EQ(host.status, 0) << host.out;
+    const auto at = host.out.find("panel at ");
+    ASSERT_NE(at, std::string::npos) << host.out;
+    int px = 0, py = 0, w = 0, h = 0, cx = -1, cy = -1;
+    ASSERT_EQ(std::sscanf(host.out.c_str() + at, "panel at %d,%d %dx%d; combo bottom-left at %d,%d", &px, &py,
+                          &w, &h, &cx, &cy),
+              6)
+        << host.out;
+    EXPECT_EQ(px, cx);  // aligned with the combo's left edge
+    EXPECT_EQ(py, cy);  // touching its lower edge
+    EXPECT_EQ(w, 145);
+    EXPECT_EQ(h, 98);
+    EXPECT_NE(host.out.find("Color=&H00FF0000& Text=\"hello\" Enabled=True"), std::string::npos) << host.out;
+    EXPECT_EQ(run(std::string(ZANDREL_REGSVR) + " /u " + ZANDREL_LIBRARY).status, 0);
 }
 
 TEST(LibraryLinks, NothingCrossesBetweenTheDeliverables) {
