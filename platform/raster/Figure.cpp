@@ -187,6 +187,29 @@ void FillFigure(SpanPainter& brush, const Figure& f) {
 
 }  // namespace
 
+namespace {
+
+struct Run {
+    bool any = false;
+    i64 a = 0, b = -1;
+};
+
+Run RowRun(const Figure& f, i64 y) {
+    Run r;
+    r.any = f.rowSpan(y, r.a, r.b);
+    return r;
+}
+
+// The interior of row y whose outline row is `here`: at width 1 the pixels whose four neighbours
+// all lie in the figure (rows above and below given), wider the figure shrunk by half the pen.
+Run InteriorRun(bool thin, const Run& above, const Run& here, const Run& below, const Figure& inner, i64 y) {
+    if (!thin) return inner.empty() ? Run{} : RowRun(inner, y);
+    if (!above.any || !below.any) return Run{};
+    return Run{true, std::max({here.a + 1, above.a, below.a}), std::min({here.b - 1, above.b, below.b})};
+}
+
+}  // namespace
+
 void DrawFigure(SpanPainter& pen, SpanPainter& brush, const Figure& path, int width, int style,
                 bool penNull) {
     if (path.empty()) return;
@@ -198,36 +221,28 @@ void DrawFigure(SpanPainter& pen, SpanPainter& brush, const Figure& path, int wi
     const bool thin = width == 1;
     const Figure outer = path.offset(thin ? 1 : width);
     const Figure inner = path.offset(-width);
-    const bool styled = thin && IsStyled(style);
     const OutlineParam param(path);
+    const OutlineParam* dashes = thin && IsStyled(style) ? &param : nullptr;
     i64 y0, y1;
     outer.rows(y0, y1);
     y0 = std::max<i64>(y0, 0);
     y1 = std::min<i64>(y1, pen.surface().height() - 1);
+    // Rows of the outer figure roll along (above, here, below) so each is computed once.
+    Run above = RowRun(outer, y0 - 1), here = RowRun(outer, y0);
     for (i64 y = y0; y <= y1; ++y) {
-        i64 oa, ob;
-        if (!outer.rowSpan(y, oa, ob)) continue;
-        // Interior run ia..ib: at width 1 the pixels whose four neighbours are all in the figure,
-        // wider the figure shrunk by half the pen.
-        i64 ia = 0, ib = -1;
-        if (thin) {
-            i64 ua, ub, da, db;
-            if (outer.rowSpan(y - 1, ua, ub) && outer.rowSpan(y + 1, da, db)) {
-                ia = std::max({oa + 1, ua, da});
-                ib = std::min({ob - 1, ub, db});
+        const Run below = RowRun(outer, y + 1);
+        if (here.any) {
+            const Run in = InteriorRun(thin, above, here, below, inner, y);
+            if (!in.any || in.a > in.b) {
+                RingRun(pen, dashes, style, y, here.a, here.b);
+            } else {
+                if (brush.paints()) brush.span(y, in.a, in.b + 1);
+                RingRun(pen, dashes, style, y, here.a, in.a - 1);
+                RingRun(pen, dashes, style, y, in.b + 1, here.b);
             }
-        } else if (!inner.empty() && !inner.rowSpan(y, ia, ib)) {
-            ia = 0, ib = -1;
         }
-        if (ia > ib) {
-            if (pen.paints()) RingRun(pen, styled ? &param : nullptr, style, y, oa, ob);
-            continue;
-        }
-        if (brush.paints()) brush.span(y, ia, ib + 1);
-        if (pen.paints()) {
-            RingRun(pen, styled ? &param : nullptr, style, y, oa, ia - 1);
-            RingRun(pen, styled ? &param : nullptr, style, y, ib + 1, ob);
-        }
+        above = here;
+        here = below;
     }
 }
 
