@@ -212,8 +212,12 @@ TEST_F(Library, HostOnARealXServerPlacesThePanelUnderTheCombo) {
     XServer x;
     if (!x.running()) GTEST_SKIP() << "no Xvfb could be started";
     ASSERT_EQ(run(std::string(ZANDREL_REGSVR) + " " + ZANDREL_LIBRARY).status, 0);
-    const Outcome host = run("DISPLAY=" + x.display() + " QT_QPA_PLATFORM=xcb " + ZANDREL_HOST +
-                             " --check --properties " + dir + "/props.txt");
+    // The xcb platform brings in the system's D-Bus library, whose own allocations a sanitizer build
+    // would report; they are not ours.
+    std::ofstream(dir + "/lsan.supp") << "leak:libdbus-1.so\n";
+    const Outcome host =
+        run("LSAN_OPTIONS=suppressions=" + dir + "/lsan.supp DISPLAY=" + x.display() +
+            " QT_QPA_PLATFORM=xcb " + ZANDREL_HOST + " --check --properties " + dir + "/props.txt");
     ASSERT_EQ(host.status, 0) << host.out;
     const auto at = host.out.find("panel at ");
     ASSERT_NE(at, std::string::npos) << host.out;
