@@ -1,7 +1,8 @@
 // Module Bitmap's filters and ImageTools' flips and stretch on a 4000 x 3000 canvas, single-threaded,
 // each beside its reference in this binary: `<work>/floor` is a plain pass over the same memory (an
-// in-place read-modify-write for the per-pixel operations, memcpy for the blur), `<work>/opencv`
-// the OpenCV operation doing the same work (cv::setNumThreads(1)).
+// in-place read-modify-write for the per-pixel operations, memcpy for the blur, the generator's
+// draws alone for noise and diffuse), `<work>/opencv` the OpenCV operation doing the same work
+// (cv::setNumThreads(1)).
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -115,6 +116,17 @@ void DiffuseOurs(benchmark::State& state) {
     forms::ResetRnd();
     RunInPlace(state, [](raster::Surface& s) { Bitmap::DiffuseImage(s); });
 }
+// The generator alone: the draws a noise (3 a pixel) or diffuse (1 a pixel) pass takes, its floor.
+template <int PerPixel>
+void DrawsOnly(benchmark::State& state) {
+    forms::ResetRnd();
+    for (auto _ : state) {
+        float sum = 0;
+        for (std::int64_t i = 0; i < std::int64_t{kW} * kH * PerPixel; ++i) sum += forms::Rnd();
+        benchmark::DoNotOptimize(sum);
+    }
+    SetBytes(state);
+}
 void PixelateOurs(benchmark::State& state) {
     RunInPlace(state, [](raster::Surface& s) { Bitmap::PixelateImage(s); });
 }
@@ -140,7 +152,9 @@ BENCHMARK(FlipOurs<1>)->Name("flip_upsidedown_4000x3000/ours")->Unit(benchmark::
 BENCHMARK(FlipOurs<2>)->Name("flip_both_4000x3000/ours")->Unit(benchmark::kMillisecond);
 BENCHMARK(StretchHalfOurs)->Name("stretch_half_4000x3000/ours")->Unit(benchmark::kMillisecond);
 BENCHMARK(NoiseOurs)->Name("noise_4000x3000/ours")->Unit(benchmark::kMillisecond);
+BENCHMARK(DrawsOnly<3>)->Name("noise_4000x3000/floor")->Unit(benchmark::kMillisecond);
 BENCHMARK(DiffuseOurs)->Name("diffuse_4000x3000/ours")->Unit(benchmark::kMillisecond);
+BENCHMARK(DrawsOnly<1>)->Name("diffuse_4000x3000/floor")->Unit(benchmark::kMillisecond);
 BENCHMARK(PixelateOurs)->Name("pixelate_4000x3000/ours")->Unit(benchmark::kMillisecond);
 
 #if defined(PELMORA_HAVE_OPENCV)
