@@ -158,9 +158,7 @@ void frmDown::cmdCustom_Click() {
     hide();  // stays loaded: the next opening shows it again
 }
 
-void frmDown::reject() {
-    cmdCancel_Click();
-}
+void frmDown::reject() { cmdCancel->click(); }  // Escape presses "Cancal"
 
 void frmDown::closeEvent(QCloseEvent* event) {
     // The window's close command counts as "Cancal".
