@@ -154,39 +154,75 @@ void BoxBlocks(Surface& dst, const RECT& clip, const Surface& src, const AxisTap
     }
 }
 
-// Any ratio: weighted sums in 64 bits.
+// Rounded quotient num / total by a reciprocal estimate, corrected to the exact value.
+inline u32 RoundedQuotient(u64 sum, u64 total, double inverse) {
+    const u64 num = sum + total / 2;
+    u64 q = static_cast<u64>(double(num) * inverse);
+    if (q * total > num)
+        --q;
+    else if ((q + 1) * total <= num)
+        ++q;
+    return static_cast<u32>(q);
+}
+
+// Any ratio, separably: each source row is summed horizontally once (rows shared by neighbouring
+// destination rows are kept), then the rows of a destination row are summed with their weights.
 void Weighted(Surface& dst, const RECT& clip, const Surface& src, const AxisTaps& tx, const AxisTaps& ty) {
-    const int n = clip.width();
-    std::vector<u64> acc(static_cast<std::size_t>(n) * 3);
+    const auto n = static_cast<std::size_t>(clip.width());
+    struct Row {
+        std::int64_t source = -1;
+        std::vector<u64> sums;
+    };
+    const int most = *std::max_element(ty.count.begin(), ty.count.end());
+    std::vector<Row> rows(static_cast<std::size_t>(most) + 1);
+    for (Row& r : rows) r.sums.resize(n * 3);
+    const auto horizontal = [&](std::int64_t sy, u64* h) {
+        const u32* in = src.row(static_cast<int>(sy));
+        for (std::size_t i = 0; i < n; ++i) {
+            const u32* p = in + tx.first[i];
+            const u32* w = tx.weights.data() + tx.offset[i];
+            u64 s0 = 0, s1 = 0, s2 = 0;
+            for (int k = 0; k < tx.count[i]; ++k) {
+                s0 += u64{w[k]} * (p[k] & 0xFFu);
+                s1 += u64{w[k]} * ((p[k] >> 8) & 0xFFu);
+                s2 += u64{w[k]} * ((p[k] >> 16) & 0xFFu);
+            }
+            h[3 * i] = s0, h[3 * i + 1] = s1, h[3 * i + 2] = s2;
+        }
+    };
+    // The horizontal sums of source row sy, computed unless kept; a kept row outside the taps
+    // [first, first + count) of the current destination row makes room.
+    const auto sumsOf = [&](std::int64_t sy, std::int64_t first, int count) -> const u64* {
+        Row* freeRow = nullptr;
+        for (Row& r : rows) {
+            if (r.source == sy) return r.sums.data();
+            if (r.source < first || r.source >= first + count) freeRow = &r;
+        }
+        freeRow->source = sy;
+        horizontal(sy, freeRow->sums.data());
+        return freeRow->sums.data();
+    };
+    std::vector<u64> acc(n * 3);
+    std::vector<double> inverseX(n);
+    for (std::size_t i = 0; i < n; ++i) inverseX[i] = tx.total[i] ? 1.0 / double(tx.total[i]) : 0.0;
     for (int y = clip.top; y < clip.bottom; ++y) {
         const auto ry = static_cast<std::size_t>(y - clip.top);
         if (ty.count[ry] == 0) continue;
         std::fill(acc.begin(), acc.end(), u64{0});
         for (int r = 0; r < ty.count[ry]; ++r) {
             const u64 wy = ty.weights[ty.offset[ry] + static_cast<u32>(r)];
-            const u32* in = src.row(static_cast<int>(ty.first[ry]) + r);
-            for (int i = 0; i < n; ++i) {
-                const auto ci = static_cast<std::size_t>(i);
-                const u32* p = in + tx.first[ci];
-                const u32* w = tx.weights.data() + tx.offset[ci];
-                u64 s0 = 0, s1 = 0, s2 = 0;
-                for (int k = 0; k < tx.count[ci]; ++k) {
-                    s0 += u64{w[k]} * (p[k] & 0xFFu);
-                    s1 += u64{w[k]} * ((p[k] >> 8) & 0xFFu);
-                    s2 += u64{w[k]} * ((p[k] >> 16) & 0xFFu);
-                }
-                u64* a = &acc[ci * 3];
-                a[0] += wy * s0, a[1] += wy * s1, a[2] += wy * s2;
-            }
+            const u64* h = sumsOf(ty.first[ry] + r, ty.first[ry], ty.count[ry]);
+            for (std::size_t j = 0; j < n * 3; ++j) acc[j] += wy * h[j];
         }
         u32* out = dst.row(y) + clip.left;
-        for (int i = 0; i < n; ++i) {
-            const auto ci = static_cast<std::size_t>(i);
-            const u64 total = tx.total[ci] * ty.total[ry];
+        const double inverseY = 1.0 / double(ty.total[ry]);
+        for (std::size_t i = 0; i < n; ++i) {
+            const u64 total = tx.total[i] * ty.total[ry];
             if (total == 0) continue;
-            const u64* a = &acc[ci * 3];
-            const auto ch = [&](int c) { return static_cast<u32>((a[c] + total / 2) / total); };
-            out[i] = 0xFF000000u | (ch(2) << 16) | (ch(1) << 8) | ch(0);
+            const double inverse = inverseX[i] * inverseY;
+            const u64* a = &acc[i * 3];
+            out[i] = 0xFF000000u | (RoundedQuotient(a[2], total, inverse) << 16) |
+                     (RoundedQuotient(a[1], total, inverse) << 8) | RoundedQuotient(a[0], total, inverse);
         }
     }
 }
