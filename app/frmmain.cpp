@@ -33,6 +33,7 @@ frmmain::frmmain(QWidget* parent) : QMainWindow(parent), SrcDc(kCanvasWidth, kCa
     setWindowTitle(kCaption);
     setWindowIcon(QIcon(QStringLiteral(":/icons/quillora.png")));
     BuildClientArea();
+    BuildViewport();
     BuildHiddenBuffers();
     BuildStatusBar();
     BuildMenuBar();
@@ -200,7 +201,10 @@ bool frmmain::HintVisible() const {
 }
 
 bool frmmain::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == client && event->type() == QEvent::Resize) LayoutClientArea();
+    if (watched == client && event->type() == QEvent::Resize) {
+        LayoutClientArea();
+        Form_Resize();
+    }
     if (event->type() == QEvent::KeyPress) PreviewKeyPress(watched, static_cast<QKeyEvent*>(event));
     return QMainWindow::eventFilter(watched, event);
 }

@@ -18,6 +18,7 @@
 #include <QMainWindow>
 #include <QString>
 #include <array>
+#include <memory>
 
 #include "platform/forms/CommonDialog.h"
 #include "platform/forms/Picture.h"
@@ -28,6 +29,8 @@ class QKeyEvent;
 class QComboBox;
 class QLabel;
 class QMenu;
+class QPushButton;
+class QScrollBar;
 class QWidget;
 namespace controls {
 class dColorPallete;
@@ -103,6 +106,42 @@ class frmmain : public QMainWindow {
     void upd_Click();
     void gsf_Click();
     void myemail_Click();
+
+    // ---- Viewport: layout, scroll bars, resize grips, "S" button (app/viewport.cpp) ----------
+    // Lays out the panels and scroll bars from the client area's size; each step on its own.
+    void Form_Resize();
+    // Scroll ranges from the canvas and viewport sizes (plain ints, no 16-bit limit); a bar whose
+    // maximum would be zero or less is disabled with an empty range.
+    void UpdateScrollBars();
+    // Grip and marker positions from the canvas size (viewport pixels, origin = canvas top-left).
+    void PlaceGrips();
+    void hBar_Change();
+    void hBar_Scroll();
+    void vBar_Change();
+    void vBar_Scroll();
+    // X, Y in the grip's own twips; Index is the pGrip index.
+    void pGrip_MouseDown(int Index, int Button, int Shift, float X, float Y);
+    void pGrip_MouseMove(int Index, int Button, int Shift, float X, float Y);
+    void pSpacer_Click();
+    // Shows each scroll bar exactly when it is enabled (vBar first).
+    void ShowScrollBarsByState();
+
+    // ---- Message windows (app/warndywtd.cpp, app/frmAbout.cpp) --------------------------------
+    void mnuClear_Click();
+    void mnuAbout_Click();
+
+    // ---- New canvas, open and save-as (document/new_canvas.cpp, document/open_save.cpp) --------
+    void mnuNew_Click();
+    // Shows frmNew modally over this window; the result is in the Globals.
+    void ShowNewCanvasDialog();
+    // Resizes the canvas (anchored top-left), or, beyond the canvas maximum or when it cannot be
+    // allocated, keeps it as it is, shows the Ne1 error window and returns false.
+    bool ResizeCanvasOrReport(int width, int height);
+    // The open (OpenFlag true) or save dialog of CD1, starting in LastFolder with the first filter
+    // entry; the chosen full path (LastFolder moves to its folder), or "" when cancelled or failed.
+    QString ShowFileDialog(bool OpenFlag, const QString& Filter, const QString& Title);
+    void mnuOpen_Click();
+    void mnuSave_Click();
 
     // ---- Canvas pointer handlers (tools/pointer_dispatch.cpp) ------------------------------
     void SrcDc_MouseDown(int Button, int Shift, float X, float Y);
@@ -213,6 +252,21 @@ class frmmain : public QMainWindow {
     QAction* myemail = nullptr;
     QAction* mnuAbout = nullptr;
 
+    // Viewport controls (app/viewport.cpp). pGrip is a control array with gaps: indices 0, 1, 2
+    // (the resize grips on the right edge, the corner and the bottom edge) and the marker squares 3,
+    // 5, 6, 8; itouch has index 3 only. Each square is a 6 x 6 picture box shown by its view.
+    static constexpr int kGripSlots = 9;
+    QScrollBar* vBar = nullptr;
+    QScrollBar* hBar = nullptr;
+    QPushButton* pSpacer = nullptr;
+    std::array<std::unique_ptr<forms::PictureBox>, kGripSlots> pGrip;
+    std::array<forms::PictureBoxWidget*, kGripSlots> pGripView{};
+    std::array<std::unique_ptr<forms::PictureBox>, 4> itouch;
+    std::array<forms::PictureBoxWidget*, 4> itouchView{};
+    // The grip press record: set by a left press on any grip (GripDragging is never set back).
+    bool GripDragging = false;
+    float GripDownX = 0.0f, GripDownY = 0.0f;
+
     // ---- Drawing state ----------------------------------------------------------------------
     int CurrentTool = 0;
     bool IsMouseDown = false;
@@ -258,6 +312,8 @@ class frmmain : public QMainWindow {
     void BuildOptionPanels();
     void LayoutClientArea();
     void WireCanvasEvents();
+    void BuildViewport();                            // app/viewport.cpp
+    void ResizeCanvasByGrip(int width, int height);  // app/viewport.cpp
 
     // Start-up option set-up (tools/option_panels.cpp).
     void FillOptionLists();

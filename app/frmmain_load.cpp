@@ -23,16 +23,18 @@ void frmmain::Form_Load() {
     // 2, 3. Folders.
     LastFolder = Tools::AddBackslash(ProgramFolder);
     Globals::DataFolder = Tools::AddBackslash(ProgramFolder) + QStringLiteral("Data/");
-    // 4. The new-canvas dialog is not part of the program yet: the start-up goes on as after a
-    // cancelled dialog, so DialogResult stays 2.
+    // 4. The new-canvas dialog, modal over this window.
     Globals::DialogResult = 2;
-    // 5. Only a confirmed dialog changes the canvas.
-    if (Globals::DialogResult == 1) {
-        SrcDc.SetSize(Globals::CanvasWidth, Globals::CanvasHeight);
+    ShowNewCanvasDialog();
+    // 5. Only a confirmed dialog changes the canvas (a size that cannot be allocated is refused
+    // with the dialog's Ne1 window and leaves the design canvas).
+    if (Globals::DialogResult == 1 && ResizeCanvasOrReport(Globals::CanvasWidth, Globals::CanvasHeight)) {
         SrcDc.SetBackColor(Globals::CanvasBackColor);
         if (!shpSelect->isHidden()) shpSelect->hide();
+        Form_Resize();
     }
-    // 6. The resize grips belong to the viewport, which places them once it exists.
+    // 6.
+    PlaceGrips();
     // 7, 8.
     SetPanelText(3, startupSizeText(SrcDc.ScaleWidth(), SrcDc.ScaleHeight()));
     Globals::DialogResult = 2;

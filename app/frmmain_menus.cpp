@@ -120,6 +120,15 @@ void frmmain::BuildMenuBar() {
     buildHelpMenu(*this, bar);
 
     connect(mnuExit, &QAction::triggered, this, [this] { mnuExit_Click(); });
+    // New canvas, open, save-as, delete, help links and about (document/, app/ message windows).
+    connect(mnuNew, &QAction::triggered, this, [this] { mnuNew_Click(); });
+    connect(mnuOpen, &QAction::triggered, this, [this] { mnuOpen_Click(); });
+    connect(mnuSave, &QAction::triggered, this, [this] { mnuSave_Click(); });
+    connect(mnuClear, &QAction::triggered, this, [this] { mnuClear_Click(); });
+    connect(upd, &QAction::triggered, this, [this] { upd_Click(); });
+    connect(gsf, &QAction::triggered, this, [this] { gsf_Click(); });
+    connect(myemail, &QAction::triggered, this, [this] { myemail_Click(); });
+    connect(mnuAbout, &QAction::triggered, this, [this] { mnuAbout_Click(); });
     connect(MnuDQue, &QAction::triggered, this, [this] {
         // QAction already flipped its own tick on the click; the handler owns the tick, so put it
         // back and let the handler toggle it.

@@ -70,6 +70,9 @@ for _ in $(seq 100); do
 done
 [ -n "$win" ] || fail "no quillora window: $(cat "$work/quillora.log")"
 sleep 1
+# The start-up's new-canvas dialog has the focus: Enter confirms 500 x 400 in white.
+xdotool key Return
+sleep 0.5
 [ "$(xdotool getwindowname "$win")" = "Pelmora2012" ] || fail "caption at start: $(xdotool getwindowname "$win")"
 
 # Window origin (the X window holds the menu bar and the client area below it).

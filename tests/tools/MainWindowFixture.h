@@ -3,6 +3,7 @@
 // helpers the pointer tests share: canvas pixels, a pointer gesture, and a printable pixel check.
 #pragma once
 #include <gtest/gtest.h>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "app/frmmain.h"
+#include "platform/forms/ModalRunner.h"
 #include "platform/raster/Color.h"
 
 namespace testing_app {
@@ -65,8 +67,15 @@ class MainWindowTest : public ::testing::Test {
         WriteDataFiles(program, files);
         window = std::make_unique<frmmain>();
         window->ProgramFolder = program;
+        // The start-up's new-canvas dialog: answered by startupDialog, or cancelled.
+        forms::ScopedModalRunner runner(startupDialog ? startupDialog : [](QDialog& form, QWidget*) {
+            form.reject();
+            return form.result();
+        });
         window->Form_Load();
     }
+    // Runs the modal dialogs shown during Start() (the new-canvas dialog); empty: cancel them.
+    forms::ModalRunnerFn startupDialog;
     void TearDown() override {
         if (window) window->hide();
         window.reset();

@@ -1,0 +1,92 @@
+// frmmain's open and save-as commands and the file dialog they share (ShowFileDialog), with the
+// picture filter and the folder the dialogs start in (LastFolder). Pictures are read by their
+// content (a .qrl or .bmp name may hold any supported format) and always written as a Windows
+// bitmap under exactly the name chosen. Failures are trapped and shown in the error window.
+#include <QAction>
+
+#include "app/ErrorReport.h"
+#include "app/ShapeOverlay.h"
+#include "app/Tools.h"
+#include "app/frmmain.h"
+#include "document/frmNew.h"
+#include "document/open_save.h"
+#include "platform/forms/Picture.h"
+
+const QString kPictureFilter = QStringLiteral(
+    "所有支持的格式(*.qrl;*.bmp;*.dib:*.rle;*.jpg;*.jpeg;*.jpe;*.gif;*.ico;*.cur;*.wmf;*.emf)|"
+    "*.qrl;*.bmp;*.dib;*.rle;*.jpg;*.jpeg;*.jpe;*.gif;*.ico;*.cur;*.wmf;*.emf|"
+    "Vantoro通用(*.qrl)|*.qrl|"
+    "位图(*.bmp;*.dib:*.rle)|*.bmp;*.dib;*.rle|"
+    "JPEG图像(*.jpg;*.jpeg;*.jpe)|*.jpg;*.jpeg;*.jpe|"
+    "GIF图片(*.gif)|*.gif|"
+    "图标(*.ico)|*.ico|"
+    "光标(*.cur)|*.cur|"
+    "图元文件(*.wmf;*.emf)|*.wmf;*.emf|");
+const QString kOpenTitle = QStringLiteral("Open");
+const QString kSaveTitle = QStringLiteral("另存为");
+
+namespace {
+constexpr forms::OleColor kWhite = 0xFFFFFF;
+
+// A trapped failure of a command, in the error window over the main window.
+template <typename Steps>
+void withErrorTrap(QWidget* owner, Steps steps) {
+    try {
+        steps();
+    } catch (const forms::RuntimeError& e) {
+        ErrorReport::Report(owner, e);
+    } catch (const std::bad_alloc&) {
+        ErrorReport::Report(owner, forms::kErrOutOfMemory,
+                            QString::fromStdString(forms::StandardDescription(forms::kErrOutOfMemory)));
+    }
+}
+}  // namespace
+
+QString frmmain::ShowFileDialog(bool OpenFlag, const QString& Filter, const QString& Title) {
+    CD1.CancelError = true;
+    CD1.DialogTitle = Title;
+    CD1.Filter = Filter;
+    CD1.FilterIndex = 1;
+    CD1.InitDir = LastFolder;
+    CD1.FileName = QString();
+    try {
+        const bool chosen = OpenFlag ? CD1.ShowOpen() : CD1.ShowSave();
+        if (!chosen) return QString();
+    } catch (const forms::RuntimeError&) {
+        // Cancelled (32755) or the dialog failed: no file, no error left pending.
+        return QString();
+    }
+    LastFolder = Tools::GetFolder(CD1.FileName);
+    return CD1.FileName;
+}
+
+void frmmain::mnuOpen_Click() {
+    withErrorTrap(this, [this] {
+        if (!shpSelect->isHidden()) shpSelect->hide();
+        const QString path = ShowFileDialog(/*OpenFlag=*/true, kPictureFilter, kOpenTitle);
+        if (!path.isEmpty()) {
+            const forms::Picture picture = forms::LoadPicture(path.toStdString());
+            // A picture beyond the canvas maximum is refused before the canvas is touched.
+            if (!CanvasPixelsAllowed(picture.Width(), picture.Height())) forms::Raise(forms::kErrOutOfMemory);
+            SrcDc.SetSize(picture.Width(), picture.Height());
+            SrcDc.SetPicture(picture);
+            // Clears every drawing since the last load: the canvas shows exactly the picture.
+            SrcDc.SetBackColor(kWhite);
+            MnuDQue->setChecked(false);
+            PlaceGrips();
+            Form_Resize();
+        }
+        CurrentTool = kToolNone;
+        WriteCanvasSizeText();
+        if (!path.isEmpty()) MarkSaved(path);
+    });
+}
+
+void frmmain::mnuSave_Click() {
+    withErrorTrap(this, [this] {
+        const QString path = ShowFileDialog(/*OpenFlag=*/false, kPictureFilter, kSaveTitle);
+        if (path.isEmpty()) return;
+        forms::SavePicture(SrcDc.Image(), path.toStdString());
+        MarkSaved(path);
+    });
+}

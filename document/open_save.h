@@ -1,0 +1,8 @@
+// The texts of the open and save-as dialogs (defined in document/open_save.cpp): the picture
+// filter both commands use, and the two dialog titles.
+#pragma once
+#include <QString>
+
+extern const QString kPictureFilter;
+extern const QString kOpenTitle;  // "Open"
+extern const QString kSaveTitle;  // "另存为"
