@@ -2,7 +2,7 @@
 // either gives a picture of at least 1 x 1 pixels or fails with "无效图片" (481) or out of memory
 // (7). When the loader does not take metafiles itself, the metafile player is registered the way
 // the program registers it, so that every format is reached by content.
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <cstdint>
 #include <cstdlib>
 
@@ -30,7 +30,10 @@ bool LoaderTakesMetafiles() {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    static QCoreApplication app(*argc, *argv);  // Qt's image plugins are found through it
+    // The program always runs with an application object: Qt's image plugins and the fonts of
+    // metafile text are found through it. No display is needed.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QGuiApplication app(*argc, *argv);
     if (!LoaderTakesMetafiles()) {
         forms::RegisterPictureLoader(
             "metafile",
