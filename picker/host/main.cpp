@@ -2,8 +2,8 @@
 //
 // Shows a form with a control created by its ProgID (default "zandrel.ColorPick") beside a few
 // standard controls; its events and dispatch calls are logged in the form and on standard output.
-// The properties file (default zandrel-host.properties in the current folder) is loaded at start
-// when it exists, and written by "Save".
+// The properties file (default pelmora/zandrel-host.properties under the XDG data folder) is loaded
+// at start when it exists, and written by "Save".
 //
 // --check runs a fixed session without a user and exits: set Color and Text through dispatch,
 // make the control flat, open the drop-down and choose the blue swatch, save the properties,
@@ -12,6 +12,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFile>
+#include <QStandardPaths>
 #include <QTimer>
 #include <cstring>
 
@@ -74,7 +75,8 @@ int runCheck(HostForm& form) {
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     std::string progId = "zandrel.ColorPick";
-    QString properties = QStringLiteral("zandrel-host.properties");
+    QString properties = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                         QStringLiteral("/pelmora/zandrel-host.properties");
     bool check = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--check") == 0)
