@@ -51,8 +51,9 @@ bool Figure::rowSpan(i64 y, i64& x0, i64& x1) const {
     const i64 dy = std::max<i64>({0, top2 + b2 - Y, Y - (bottom2 - b2)});
     double inset = 0.0;
     if (dy > 0 && a2 > 0) {
-        const double t = double(dy) / double(b2);
-        inset = double(a2) * (1.0 - std::sqrt(std::max(0.0, 1.0 - t * t)));
+        // 1 - (dy/b)^2 as (b - dy)(b + dy) / b^2: no cancellation near the top and bottom.
+        const double rest = double(b2 - dy) * double(b2 + dy) / (double(b2) * double(b2));
+        inset = double(a2) * (1.0 - std::sqrt(std::max(0.0, rest)));
     }
     // Estimate, widened by one pixel, then settled exactly (a row of a convex figure is one run).
     i64 a = static_cast<i64>(std::floor((double(left2) + inset - 1.0) / 2.0)) - 1;
