@@ -294,3 +294,28 @@ TEST(RasterFigures, WiderThanQPaintersCoordinateRange) {
     EXPECT_EQ(At(c.s, 36000, 20), kFill);
     EXPECT_EQ(Str(Painted(c.s, kWhite)), "[0,0 - 40000,42)");
 }
+
+TEST(RasterFigures, HugeFiguresCrossingTheSurfaceMatchReference) {
+    // Circles and ellipses millions of pixels across whose outline passes through the surface.
+    std::mt19937 rng(8765);
+    std::uniform_int_distribution<int> big(1000, 50000000), near(-3, 30), widthOf(1, 40);
+    for (int iter = 0; iter < 400; ++iter) {
+        const int r = big(rng), width = iter % 3 == 0 ? 1 : widthOf(rng);
+        const int edgeX = near(rng), y = near(rng);
+        detail::Figure path;
+        if (iter % 2 == 0) {
+            path = detail::CircleFigure(edgeX + r, y, r);  // leftmost point near (edgeX, y)
+        } else {
+            const int h = big(rng);
+            path = detail::EllipseFigure(edgeX, y - h, edgeX + 2 * r, y + h);
+        }
+        const bool fill = iter % 4 < 2;
+        Surface fast(29, 31, kWhite), ref(29, 31, kWhite);
+        detail::SpanPainter pen(fast, kInk);
+        detail::SpanPainter brush(fast, fill ? CreateSolidBrush(kFill) : NullBrush());
+        detail::DrawFigure(pen, brush, path, width, PS_SOLID, /*penNull=*/false);
+        ReferenceFigure(ref, path, width, fill);
+        ASSERT_TRUE(rastertest::SameSurface(ref, fast))
+            << "iteration " << iter << " radius " << r << " width " << width;
+    }
+}
