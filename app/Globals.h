@@ -26,7 +26,7 @@ inline std::int32_t RedDelta = 0;
 inline std::int32_t GreenDelta = 0;
 inline std::int32_t BlueDelta = 0;
 inline std::int32_t BrightValue = 0;
-inline std::int32_t SharpenValue = 0;
+inline float SharpenValue = 0.0f;  // single precision, the last converted sharpen entry
 // Border stroke.
 inline std::int32_t BorderWidth = 0;
 inline std::int32_t BorderColor = 0;

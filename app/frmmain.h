@@ -143,6 +143,30 @@ class frmmain : public QMainWindow {
     void mnuOpen_Click();
     void mnuSave_Click();
 
+    // ---- Image commands: colour, effects, stretch, flips, border (app/frmmain_image.cpp) ------
+    // Each works on SrcDc's image and refreshes it; none touches the caption or the status bar.
+    void ConnectImageMenus();  // wires the items of the three menus to the handlers below
+    void mnuAdjust_Click();
+    void mnuBright_Click();
+    void mnuInvert_Click();
+    void mnuGray_Click();
+    void mnuRed_Click();
+    void mnuGreen_Click();
+    void mnuBlue_Click();
+    void mnuMirror_Click();
+    void mnuAddNoise_Click();
+    void mnuBlur_Click();
+    void mnuBlureMore_Click();
+    void mnuSharpen_Click();
+    void mnuSharpMore_Click();
+    void mnuPixel_Click();
+    void mnuDiffuse_Click();
+    void mnuScale_Click();  // also run by pSpacer_Click
+    void mnuFlipHoz_Click();  // upside down
+    void mnuFlipV_Click();    // left-right
+    void mnuBoth_Click();
+    void mnuStroke_Click();
+
     // ---- Canvas pointer handlers (tools/pointer_dispatch.cpp) ------------------------------
     void SrcDc_MouseDown(int Button, int Shift, float X, float Y);
     void SrcDc_MouseMove(int Button, int Shift, float X, float Y);
