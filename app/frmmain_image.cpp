@@ -8,6 +8,7 @@
 #include <new>
 #include <stdexcept>
 
+#include "app/ErrorReport.h"
 #include "app/Globals.h"
 #include "app/frmmain.h"
 #include "dialogs/frmBright.h"
@@ -37,12 +38,8 @@ void CanvasImageChanged(forms::PictureBox& canvas) {
 }
 
 void ReportOutOfMemory(QWidget* owner) {
-    const forms::RuntimeError error(forms::kErrOutOfMemory,
-                                    forms::StandardDescription(forms::kErrOutOfMemory));
-    forms::MsgBox(QStringLiteral("错误代码:%1\n%2")
-                      .arg(error.number())
-                      .arg(QString::fromStdString(error.description())),
-                  forms::vbCritical, {}, owner);
+    ErrorReport::Report(owner, forms::kErrOutOfMemory,
+                        QString::fromStdString(forms::StandardDescription(forms::kErrOutOfMemory)));
 }
 
 // Runs a whole-canvas filter and refreshes the canvas, also when the filter stops with a runtime

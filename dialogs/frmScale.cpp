@@ -8,9 +8,9 @@
 #include <optional>
 
 #include "app/CanvasLimits.h"
+#include "app/ErrorReport.h"
 #include "app/Globals.h"
 #include "dialogs/DialogFrame.h"
-#include "platform/forms/MessageBox.h"
 #include "platform/forms/NumericReading.h"
 #include "platform/forms/RuntimeError.h"
 
@@ -32,8 +32,7 @@ bool Acceptable(std::optional<std::int32_t> side) {
 }  // namespace
 
 void ReportStretchSizeError(QWidget* owner) {
-    forms::MsgBox(QStringLiteral("错误代码:Ne12\n图片的像素值必须大于零的阿拉伯数字!"), forms::vbCritical, {},
-                  owner);
+    ErrorReport::Report(owner, QStringLiteral("Ne12"), QStringLiteral("图片的像素值必须大于零的阿拉伯数字!"));
 }
 
 frmScale::frmScale(QWidget* parent) : QDialog(parent) {
