@@ -185,6 +185,51 @@ class frmmain : public QMainWindow {
     // does (also when the entry was already the current one).
     void SelectListEntry(QComboBox* list, int index);
 
+    // ---- Shape tools and the polygon (tools/shapes.cpp) -------------------------------------
+    // Rubber band of tools 2, 4..11 and 15 from the press point (LastX, LastY) to (X, Y): a refresh,
+    // then the shape drawn transiently. ShapeRelease draws the final shape of 2, 4..11 into the
+    // image (the canvas is persistent then). The polygon's press and release draw into the image.
+    void ShapeRubberBand(float X, float Y);
+    void ShapeRelease(float X, float Y);
+    void PolygonPress(float X, float Y);
+    void PolygonRelease(float X, float Y);
+
+    // ---- Flood fill and gradient (tools/fill_gradient.cpp) ----------------------------------
+    // The flood fill of tool 12 at the press point, into the image (solid colour or the texture
+    // ImgPatten tiled from the canvas origin); the gradient's black preview outline (transient) and
+    // its fill at the release (into the image).
+    void FloodFillAtPress();
+    void GradientPreview(float X, float Y);
+    void GradientRelease(float X, float Y);
+
+    // ---- Selection, clipboard picture and paste (tools/selection_clipboard.cpp) ---------------
+    // The selection is shpSelect while it is visible: its geometry is Left, Top, Width, Height in
+    // canvas pixels. The clipboard picture is pSrc21 (the built-in picture until the first copy).
+    void ConnectEditCommands();  // wires Cut, Copy, Paste; puts the built-in picture into pSrc21
+    void mnuCopy_Click();
+    void mnuCut_Click();
+    void mnuPaste_Click();
+    void CopySelection(bool DoCopy, bool ClearAfter);
+    bool SelectionVisible() const;
+    void SelectionRubberBand(float X, float Y);
+    // Puts the clipboard picture centred on (X, Y) on the canvas's current target: the screen
+    // during a gesture (the preview, after a refresh), the image at the release (the placement).
+    void PastePreview(float X, float Y);
+    void PastePlace(float X, float Y);
+
+    // ---- Clone stamp (tools/clone.cpp) -----------------------------------------------------
+    // The Alt press marks the source (MarkX, MarkY) and shows shpClone around it; every later move
+    // with a button held takes the offset (first move) or copies one patch into the image.
+    void CloneMarkSource(float X, float Y);
+    void CloneMove(float X, float Y);
+
+    // ---- Text placement (tools/text_placement.cpp) -------------------------------------------
+    // The release of tool 21: opens frmText modally over this window; when it is confirmed, draws
+    // Globals::TextString into the image with its top-left at (X, Y) rounded, in the drawing colour,
+    // and with cboTextStyle at "3D 重影特效" a second pass in Color2 2 pixels right and down.
+    // Clears IsMouseDown and puts DialogResult back to 2. The caller refreshes the canvas.
+    void TextRelease(float X, float Y);
+
     // ---- Controls ---------------------------------------------------------------------------
     QWidget* client = nullptr;  // the client area, 892 x 582 at design size, white
     QWidget* pTop = nullptr;

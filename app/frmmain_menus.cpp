@@ -130,6 +130,8 @@ void frmmain::BuildMenuBar() {
     connect(gsf, &QAction::triggered, this, [this] { gsf_Click(); });
     connect(myemail, &QAction::triggered, this, [this] { myemail_Click(); });
     connect(mnuAbout, &QAction::triggered, this, [this] { mnuAbout_Click(); });
+    // Cut, copy and paste with the clipboard picture (tools/selection_clipboard.cpp).
+    ConnectEditCommands();
     connect(MnuDQue, &QAction::triggered, this, [this] {
         // QAction already flipped its own tick on the click; the handler owns the tick, so put it
         // back and let the handler toggle it.

@@ -1,8 +1,9 @@
 // The canvas pointer handlers of frmmain: press, move and release dispatch on CurrentTool, the
 // double-click and the key release, the pointer position in status-bar panel 2 and the hint box
-// that trails the pointer. The freehand tools are drawn by tools/freehand.cpp; the branches of the
-// shape, fill, gradient, selection, paste, clone and text tools are the marked empty places below,
-// which draw nothing until those tools exist.
+// that trails the pointer. The freehand tools are drawn by tools/freehand.cpp, the shapes and the
+// polygon by tools/shapes.cpp, fill and gradient by tools/fill_gradient.cpp, selection and paste by
+// tools/selection_clipboard.cpp, the clone stamp by tools/clone.cpp; the text tool's branch is the
+// marked empty place below, which draws nothing until that tool exists.
 #include <QAction>
 #include <QWidget>
 #include <charconv>
@@ -34,9 +35,8 @@ void frmmain::SrcDc_MouseDown(int Button, int Shift, float X, float Y) {
     IsMouseDown = true;
     // 3. The pencil draws its first dot now.
     if (CurrentTool == kToolPencil) SrcDc_MouseMove(Button, Shift, X, Y);
-    // 4. Flood fill at the press point: the fill tool is not built yet.
-    if (CurrentTool == kToolFill) {
-    }
+    // 4.
+    if (CurrentTool == kToolFill) FloodFillAtPress();
     // 5. One spray burst, one eraser dab, one brush stamp.
     if (CurrentTool == kToolSpray || CurrentTool == kToolEraser || CurrentTool == kToolBrush)
         SrcDc_MouseMove(Button, Shift, X, Y);
@@ -47,12 +47,10 @@ void frmmain::SrcDc_MouseDown(int Button, int Shift, float X, float Y) {
     }
     // 7.
     if (CurrentTool == kToolPickColor) PickColor(Button, X, Y);
-    // 8. Polygon press: the polygon tool is not built yet.
-    if (CurrentTool == kToolPolygon) {
-    }
-    // 9. Alt alone marks the clone source: the clone tool is not built yet.
-    if (Shift == kAltOnly && CurrentTool == kToolClone) {
-    }
+    // 8.
+    if (CurrentTool == kToolPolygon) PolygonPress(X, Y);
+    // 9. Alt alone (any button) marks the clone source.
+    if (Shift == kAltOnly && CurrentTool == kToolClone) CloneMarkSource(X, Y);
     // 10.
     if (CurrentTool == kToolSelect) shpSelect->hide();
     // 11. Rubber-band previews draw transiently from here on.
@@ -62,8 +60,11 @@ void frmmain::SrcDc_MouseDown(int Button, int Shift, float X, float Y) {
 
 void frmmain::SrcDc_MouseMove(int Button, int /*Shift*/, float X, float Y) {
     if (IsMouseDown) {
-        // Paste preview (while PasteMode) belongs to the clipboard commands, not built yet.
+        if (PasteMode) PastePreview(X, Y);
         switch (CurrentTool) {
+            case kToolSelect:
+                SelectionRubberBand(X, Y);
+                break;
             case kToolPencil:
                 PencilMove(X, Y);
                 break;
@@ -85,8 +86,24 @@ void frmmain::SrcDc_MouseMove(int Button, int /*Shift*/, float X, float Y) {
             case kToolPickColor:
                 PickColor(Button, X, Y);
                 break;
-            // Selection rubber band (0), shape previews (2, 4..11, 15), clone (19) and the
-            // gradient preview (20): those tools are not built yet and draw nothing.
+            case kToolLine:
+            case kToolRectangle:
+            case kToolFilledRectangle:
+            case kToolCircle:
+            case kToolFilledCircle:
+            case kToolEllipse:
+            case kToolFilledEllipse:
+            case kToolRoundRect:
+            case kToolFilledRoundRect:
+            case kToolPolygon:
+                ShapeRubberBand(X, Y);
+                break;
+            case kToolClone:
+                CloneMove(X, Y);
+                break;
+            case kToolGradient:
+                GradientPreview(X, Y);
+                break;
             default:
                 break;
         }
@@ -107,10 +124,33 @@ void frmmain::SrcDc_MouseUp(int /*Button*/, int /*Shift*/, float X, float Y) {
     HideHint();
     SrcDc.SetFillStyle(1);
     SrcDc.SetAutoRedraw(true);
-    // 5. Placing the clipboard picture (PasteMode) belongs to the clipboard commands, not built yet.
-    // 6. Only the free curve of the freehand tools finishes at release; the final shapes (2, 4..11),
-    // the polygon segment (15), the gradient (20) and the text (21) are not built yet.
-    if (CurrentTool == kToolFreeCurve) FreeCurveRelease(X, Y);
+    // 5.
+    if (PasteMode) PastePlace(X, Y);
+    // 6. The text (21) is not built yet.
+    switch (CurrentTool) {
+        case kToolLine:
+        case kToolRectangle:
+        case kToolFilledRectangle:
+        case kToolCircle:
+        case kToolFilledCircle:
+        case kToolEllipse:
+        case kToolFilledEllipse:
+        case kToolRoundRect:
+        case kToolFilledRoundRect:
+            ShapeRelease(X, Y);
+            break;
+        case kToolFreeCurve:
+            FreeCurveRelease(X, Y);
+            break;
+        case kToolPolygon:
+            PolygonRelease(X, Y);
+            break;
+        case kToolGradient:
+            GradientRelease(X, Y);
+            break;
+        default:
+            break;
+    }
     // 7.
     PasteMode = false;
     IsMouseDown = false;
@@ -122,9 +162,8 @@ void frmmain::SrcDc_DblClick() {
 }
 
 void frmmain::SrcDc_KeyUp(int KeyCode, int /*Shift*/) {
-    // Delete with a visible selection runs Cut: the clipboard commands are not built yet.
-    if (KeyCode == kKeyDelete && !shpSelect->isHidden()) {
-    }
+    // Delete with a visible selection is Cut: the deleted area goes to the clipboard picture too.
+    if (KeyCode == kKeyDelete && !shpSelect->isHidden()) mnuCut_Click();
 }
 
 void frmmain::MoveHintBox(float X, float Y) {

@@ -1,0 +1,128 @@
+// frmmain's selection and its own clipboard: the selection rubber band of tool 0 (the overlay
+// shpSelect), Copy, Cut and the Delete key (Cut), the clipboard picture pSrc21 with its built-in
+// picture, and Paste: the picture follows the pointer while a button is held and is put down at the
+// release, with the canvas back colour see-through while the transparent item is ticked. Nothing is
+// exchanged with the system clipboard.
+#include <QAction>
+#include <cmath>
+
+#include "app/ShapeOverlay.h"
+#include "app/frmmain.h"
+#include "platform/forms/RuntimeError.h"
+#include "platform/raster/Gdi.h"
+
+namespace {
+const QString kPasteHint = QStringLiteral("按住鼠标不放,粘贴的图片会出现,继续移动鼠标改变位置");
+constexpr int kBuiltInWidth = 16;
+constexpr int kBuiltInHeight = 15;
+
+int nearest(float v) {
+    return static_cast<int>(std::nearbyint(v));
+}
+
+// The clipboard picture before the first copy: a red disc with a white exclamation mark on white.
+forms::Picture builtInClipboardPicture() {
+    constexpr raster::COLORREF kRed = raster::RGB(220, 0, 0);
+    constexpr raster::COLORREF kWhite = raster::RGB(255, 255, 255);
+    raster::Surface s(kBuiltInWidth, kBuiltInHeight, kWhite);
+    const double cx = 7.5, cy = 7.0, r = 7.3;
+    for (int y = 0; y < kBuiltInHeight; ++y)
+        for (int x = 0; x < kBuiltInWidth; ++x)
+            if ((x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r) s.at(x, y) = raster::ToPixel(kRed);
+    // The mark: a bar two pixels wide over rows 2..8 and a dot over rows 10..11, in columns 7 and 8.
+    s.fillRect(raster::RECT{7, 2, 9, 9}, kWhite);
+    s.fillRect(raster::RECT{7, 10, 9, 12}, kWhite);
+    return forms::Picture(std::move(s));
+}
+}  // namespace
+
+void frmmain::ConnectEditCommands() {
+    pSrc21.SetPicture(builtInClipboardPicture());
+    connect(mnuCut, &QAction::triggered, this, [this] { mnuCut_Click(); });
+    connect(mnuCopy, &QAction::triggered, this, [this] { mnuCopy_Click(); });
+    connect(mnuPaste, &QAction::triggered, this, [this] { mnuPaste_Click(); });
+}
+
+bool frmmain::SelectionVisible() const {
+    return !shpSelect->isHidden();
+}
+
+void frmmain::SelectionRubberBand(float X, float Y) {
+    const float left = std::min(LastX, X);
+    const float top = std::min(LastY, Y);
+    shpSelect->setGeometry(nearest(left), nearest(top), nearest(std::fabs(X - LastX)),
+                           nearest(std::fabs(Y - LastY)));
+    shpSelect->show();
+}
+
+void frmmain::CopySelection(bool DoCopy, bool ClearAfter) {
+    if (!DoCopy) return;
+    const QRect sel = shpSelect->geometry();
+    // Both the right and the bottom edge of the selection are copied. Error 7 when too large.
+    pSrc21.SetSize(sel.width() + 1, sel.height() + 1);
+    // What lies outside the canvas comes out in the canvas back colour, as blank canvas would.
+    pSrc21.Image().fill(raster::ResolveOleColor(SrcDc.BackColor()));
+    pSrc21.ImageChanged(pSrc21.Image().bounds());
+    // Always from the document, also while a gesture draws transiently on the screen.
+    raster::DeviceContext document(&SrcDc.Image());
+    raster::BitBlt(pSrc21.hDC(), 0, 0, pSrc21.ScaleWidth(), pSrc21.ScaleHeight(), &document, sel.left(), sel.top());
+    pSrc21.Refresh();
+    if (!ClearAfter) return;
+    const bool persistent = SrcDc.AutoRedraw();
+    SrcDc.SetAutoRedraw(true);
+    SrcDc.FilledBox(static_cast<float>(sel.left()), static_cast<float>(sel.top()),
+                    static_cast<float>(sel.left() + sel.width()), static_cast<float>(sel.top() + sel.height()),
+                    SrcDc.BackColor());
+    SrcDc.SetAutoRedraw(persistent);
+    SrcDc.Refresh();
+}
+
+void frmmain::mnuCopy_Click() {
+    if (!SelectionVisible()) return;
+    PasteMode = false;
+    // Copy reports nothing: a failing step is skipped and the next one runs.
+    try {
+        CopySelection(/*DoCopy=*/true, /*ClearAfter=*/false);
+    } catch (const forms::RuntimeError&) {
+    }
+    shpSelect->hide();
+}
+
+void frmmain::mnuCut_Click() {
+    if (!SelectionVisible()) return;
+    try {
+        PasteMode = false;
+        CopySelection(/*DoCopy=*/true, /*ClearAfter=*/true);
+        shpSelect->hide();
+    } catch (const forms::RuntimeError& e) {
+        // TODO(error window): report e through ErrorReport::Report(this, e) once app/ErrorReport
+        // is built into the program.
+        (void)e;
+    }
+}
+
+void frmmain::mnuPaste_Click() {
+    PasteMode = true;
+    CurrentTool = kToolNone;
+    ShowHint(kPasteHint);
+}
+
+void frmmain::PastePreview(float X, float Y) {
+    SrcDc.Refresh();  // wipes the previous preview
+    PastePlace(X, Y);
+}
+
+void frmmain::PastePlace(float X, float Y) {
+    const int w = pSrc21.ScaleWidth();
+    const int h = pSrc21.ScaleHeight();
+    if (w <= 0 || h <= 0) return;
+    const int left = nearest(X - static_cast<float>(w / 2));
+    const int top = nearest(Y - static_cast<float>(h / 2));
+    raster::HDC source = pSrc21.hDC();
+    if (MnuDQue->isChecked())
+        raster::TransparentBlt(SrcDc.hDC(), left, top, w, h, source, 0, 0, w, h,
+                               raster::ResolveOleColor(SrcDc.BackColor()));
+    else
+        raster::BitBlt(SrcDc.hDC(), left, top, w, h, source, 0, 0);
+    SrcDc.flushScreen();
+}
