@@ -2,8 +2,8 @@
 // double-click and the key release, the pointer position in status-bar panel 2 and the hint box
 // that trails the pointer. The freehand tools are drawn by tools/freehand.cpp, the shapes and the
 // polygon by tools/shapes.cpp, fill and gradient by tools/fill_gradient.cpp, selection and paste by
-// tools/selection_clipboard.cpp, the clone stamp by tools/clone.cpp; the text tool's branch is the
-// marked empty place below, which draws nothing until that tool exists.
+// tools/selection_clipboard.cpp, the clone stamp by tools/clone.cpp and the text placement by
+// tools/text_placement.cpp.
 #include <QAction>
 #include <QWidget>
 #include <charconv>
@@ -126,7 +126,7 @@ void frmmain::SrcDc_MouseUp(int /*Button*/, int /*Shift*/, float X, float Y) {
     SrcDc.SetAutoRedraw(true);
     // 5.
     if (PasteMode) PastePlace(X, Y);
-    // 6. The text (21) is not built yet.
+    // 6.
     switch (CurrentTool) {
         case kToolLine:
         case kToolRectangle:
@@ -147,6 +147,9 @@ void frmmain::SrcDc_MouseUp(int /*Button*/, int /*Shift*/, float X, float Y) {
             break;
         case kToolGradient:
             GradientRelease(X, Y);
+            break;
+        case kToolText:
+            TextRelease(X, Y);
             break;
         default:
             break;
