@@ -21,6 +21,7 @@
 #include "imaging/ImageTools.h"
 #include "platform/forms/CommonDialog.h"
 #include "platform/forms/ModalRunner.h"
+#include "platform/forms/PictureBoxWidget.h"
 #include "platform/forms/Rnd.h"
 #include "platform/forms/RuntimeError.h"
 #include "tests/tools/MainWindowFixture.h"
@@ -386,22 +387,36 @@ TEST_F(ImageMenuTest, StretchDownAndBackKeepsTheClipboardCopy) {
     const raster::Surface clipboard = window->pSrc21.Image();
 
     QStringList opened;
+    const QPoint cornerGrip = window->pGripView[1]->pos();
     answer = ScaleAnswer("250", "200", &opened);
     window->mnuScale->trigger();
     ASSERT_EQ(window->SrcDc.ScaleWidth(), 250);
     ASSERT_EQ(window->SrcDc.ScaleHeight(), 200);
     EXPECT_PIXEL(124, 100, RGB(0, 0, 0));
     EXPECT_PIXEL(125, 100, RGB(255, 255, 255));
+    EXPECT_EQ(window->pGripView[1]->pos(), cornerGrip - QPoint(250, 200)) << "the corner grip follows";
     answer = ScaleAnswer("500", "400", &opened);
-    window->mnuScale->trigger();
+    window->pSpacer->click();  // the "S" button runs the same command
     ASSERT_EQ(window->SrcDc.ScaleWidth(), 500);
     ASSERT_EQ(window->SrcDc.ScaleHeight(), 400);
     EXPECT_PIXEL(0, 0, RGB(0, 0, 0));
     EXPECT_PIXEL(499, 399, RGB(255, 255, 255));
     EXPECT_EQ(opened, QStringList({"500x400", "250x200"})) << "the dialog opens with the current size";
+    EXPECT_EQ(window->pGripView[1]->pos(), cornerGrip);
     EXPECT_EQ(window->pSrc21.Image(), clipboard) << "the clipboard keeps its copy";
     EXPECT_EQ(Globals::DialogResult, 2);
     EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(ImageMenuTest, StretchBeyondTheViewportEnablesTheScrollBars) {
+    ASSERT_FALSE(window->hBar->isEnabled());
+    QStringList opened;
+    answer = ScaleAnswer("3000", "2500", &opened);
+    window->mnuScale->trigger();
+    ASSERT_EQ(window->SrcDc.ScaleWidth(), 3000);
+    EXPECT_TRUE(window->hBar->isEnabled());
+    EXPECT_TRUE(window->vBar->isEnabled());
+    EXPECT_GT(window->hBar->maximum(), 0);
 }
 
 TEST_F(ImageMenuTest, StretchToTheSameSizeKeepsThePicture) {
