@@ -229,11 +229,11 @@ void Canvas::setWorldTransform(const Affine& t) {
 }
 
 void Canvas::setWindowExt(double x, double y) {
-    if (x != 0 && y != 0) m_state.winExt = PointD{x, y};
+    if (x != 0 && y != 0 && std::isfinite(x) && std::isfinite(y)) m_state.winExt = PointD{x, y};
 }
 
 void Canvas::setViewportExt(double x, double y) {
-    if (x != 0 && y != 0) m_state.vpExt = PointD{x, y};
+    if (x != 0 && y != 0 && std::isfinite(x) && std::isfinite(y)) m_state.vpExt = PointD{x, y};
 }
 
 void Canvas::intersectClip(double l, double t, double r, double b) {

@@ -129,7 +129,7 @@ class Canvas {
     void save();
     void restore(int n);
     void setWorldTransform(const Affine& t);  // ignored when not finite or not invertible
-    void setWindowExt(double x, double y);    // ignored for a zero extent
+    void setWindowExt(double x, double y);    // ignored for a zero or non-finite extent
     void setViewportExt(double x, double y);
     void intersectClip(double l, double t, double r, double b);        // logical
     void intersectDeviceClip(double l, double t, double r, double b);  // output pixels
