@@ -1,0 +1,154 @@
+#!/usr/bin/env bash
+# End-to-end journey of the text tool in a real X server: starts Xvfb on a free display and openbox
+# (a configuration of its own, without the Alt+drag window move), runs quillora, confirms the
+# new canvas, chooses the text tool and clicks on the canvas; the text dialog "文字" opens centred
+# on the main window with the keyboard focus in its text box; "测试" is typed through xdotool (one
+# character each 200 ms: every non-ASCII character remaps a key code that the program sees only
+# after the keymap notify) and Enter confirms. The journey then checks the caption and finds the
+# two Chinese characters' ink beside the click point on screen. Xvfb, openbox and quillora are
+# stopped by their process ids.
+#
+# Usage: text_journey.sh <path to quillora>
+set -euo pipefail
+program=$1
+for tool in Xvfb openbox xdotool import; do
+  command -v "$tool" >/dev/null 2>&1 || { echo "SKIP: $tool is not installed"; exit 77; }
+done
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null || true; done
+  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+  echo "FAIL: $*" >&2
+  [ -n "${E2E_FAILURE_SHOT:-}" ] && import -window root "$E2E_FAILURE_SHOT" 2>/dev/null
+  exit 1
+}
+pause() { sleep "${1:-0.15}"; }
+
+# ---- X server on a free display: Xvfb picks the number and writes it to the descriptor.
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+pids+=($!)
+exec 3>&-
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+export DISPLAY=":$(head -n1 "$work/display")"
+
+# ---- openbox: new windows take the focus; bindings only on the title bar.
+cat >"$work/rc.xml" <<'XML'
+<?xml version="1.0" encoding="UTF-8"?>
+<openbox_config xmlns="http://openbox.org/3.4/rc">
+  <focus><focusNew>yes</focusNew><followMouse>no</followMouse></focus>
+  <placement><policy>Smart</policy></placement>
+  <desktops><number>1</number></desktops>
+  <keyboard></keyboard>
+  <mouse>
+    <context name="Titlebar">
+      <mousebind button="Left" action="Press"><action name="Focus"/><action name="Raise"/></mousebind>
+    </context>
+  </mouse>
+</openbox_config>
+XML
+HOME="$work" openbox --config-file "$work/rc.xml" >"$work/openbox.log" 2>&1 &
+pids+=($!)
+sleep 0.5
+
+# ---- the program
+HOME="$work" XDG_RUNTIME_DIR="$work" QT_QPA_PLATFORM=xcb "$program" >"$work/quillora.log" 2>&1 &
+pids+=($!)
+win=""
+for _ in $(seq 100); do
+  win=$(xdotool search --name '^Pelmora2012' 2>/dev/null | head -n1 || true)
+  [ -n "$win" ] && break
+  sleep 0.1
+done
+[ -n "$win" ] || fail "no quillora window: $(cat "$work/quillora.log")"
+sleep 1
+# The start-up's new-canvas dialog has the focus: Enter confirms the canvas it proposes.
+xdotool key Return
+sleep 0.5
+[ "$(xdotool getwindowname "$win")" = "Pelmora2012" ] || fail "caption at start: $(xdotool getwindowname "$win")"
+
+eval "$(xdotool getwindowgeometry --shell "$win")"
+wx=$X
+wy=$Y
+ww=$WIDTH
+wh=$HEIGHT
+
+pixel() {  # pixel x y (screen) -> RRGGBB of the screen now
+  import -window root -crop "1x1+$1+$2" -depth 8 txt:- 2>/dev/null | grep -o '#[0-9A-Fa-f]\{6\}' | head -n1 | tr -d '#' |
+    tr 'a-f' 'A-F'
+}
+# The client area starts at the first all-white row below the menu bar.
+menu=0
+for dy in $(seq 1 60); do
+  if [ "$(pixel $((wx + 600)) $((wy + dy)))" = "FFFFFF" ] && [ "$(pixel $((wx + 850)) $((wy + dy)))" = "FFFFFF" ]; then
+    menu=$dy
+    break
+  fi
+done
+[ "$menu" -gt 0 ] || fail "client area not found"
+cx=$wx
+cy=$((wy + menu))
+click() {  # click x y button (client pixels)
+  xdotool mousemove "$((cx + $1))" "$((cy + $2))"
+  pause
+  xdotool click "$3"
+  pause
+}
+
+# The text tool's button: top 460 in the strip below the top bar (43 high).
+click 56 $((43 + 460 + 12)) 1
+# The canvas's pixel (0, 0) in client pixels: strip 112 + 3, top bar 43 + 2. Click at (100, 120).
+ox=$((112 + 3))
+oy=$((43 + 2))
+px=100
+py=120
+click $((ox + px)) $((oy + py)) 1
+
+dlg=""
+for _ in $(seq 50); do
+  dlg=$(xdotool search --name '^文字$' 2>/dev/null | head -n1 || true)
+  [ -n "$dlg" ] && break
+  sleep 0.1
+done
+[ -n "$dlg" ] || fail "the text dialog did not open: $(cat "$work/quillora.log")"
+sleep 0.5
+# Centred on the main window (the frame's decoration may shift it by a few pixels).
+eval "$(xdotool getwindowgeometry --shell "$dlg")"
+dcx=$((X + WIDTH / 2 - wx - ww / 2))
+dcy=$((Y + HEIGHT / 2 - wy - wh / 2))
+[ "${dcx#-}" -le 30 ] && [ "${dcy#-}" -le 30 ] || fail "dialog not centred on the main window: off by $dcx, $dcy"
+
+xdotool type --delay 200 "测试"
+pause 0.5
+xdotool key Return
+for _ in $(seq 30); do
+  [ -z "$(xdotool search --name '^文字$' 2>/dev/null || true)" ] && break
+  sleep 0.1
+done
+[ -z "$(xdotool search --name '^文字$' 2>/dev/null || true)" ] || fail "Enter did not close the text dialog"
+xdotool mousemove "$((cx + 700))" "$((cy + 560))"
+pause 0.5
+caption=$(xdotool getwindowname "$win")
+[ "$caption" = "Pelmora2012*" ] || fail "caption after placing the text: $caption"
+
+# Ink beside the click point: the non-white pixels of the 60 x 30 area right of and below it,
+# with their horizontal extent. Two Chinese characters in the dialog's first size (8 points) are
+# two full cells wide (about 22 pixels); a wrong character ("?") would be much narrower.
+read -r count left right < <(import -window root -crop "60x30+$((cx + ox + px))+$((cy + oy + py))" -depth 8 txt:- 2>/dev/null |
+  awk -F'[,:]' '/^[0-9]/ && $0 !~ /#FFFFFF/ { n++; if (min == "" || $1 < min) min = $1; if ($1 > max) max = $1 }
+               END { print n + 0, (min == "" ? -1 : min), (max == "" ? -1 : max) }')
+[ "$count" -gt 20 ] || fail "no text ink beside the click point ($count pixels)"
+[ "$left" -le 3 ] || fail "the text starts $left pixels right of the click point"
+width=$((right - left + 1))
+[ "$width" -ge 17 ] || fail "the ink is $width pixels wide: not two Chinese characters"
+# Nothing left of or above the click point.
+[ "$(pixel $((cx + ox + px - 4)) $((cy + oy + py + 6)))" = "FFFFFF" ] || fail "ink left of the click point"
+[ "$(pixel $((cx + ox + px + 8)) $((cy + oy + py - 3)))" = "FFFFFF" ] || fail "ink above the click point"
+echo "text journey passed on display $DISPLAY ($count ink pixels, $width wide)"
