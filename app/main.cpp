@@ -6,6 +6,8 @@
 #include "platform/forms/UiSetup.h"
 
 int main(int argc, char** argv) {
+    // The browser window's web engine shares OpenGL contexts; it must be said before the application.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     forms::InstallRuntimeUi(app);
     frmmain window;

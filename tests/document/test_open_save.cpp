@@ -1,0 +1,365 @@
+// Open and save-as of the real main window: the file dialog's request (filter, titles, start
+// folder), every picture format opened by its content from fixtures made here, the error window for
+// unreadable files, cancel paths, LastFolder, and saving a bitmap under exactly the typed name.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QAction>
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include "app/ShapeOverlay.h"
+#include "document/open_save.h"
+#include "platform/forms/Picture.h"
+#include "tests/document/DocumentFixture.h"
+#include "tests/forms/picture_fixtures.h"
+#include "tests/metafile/MetafileWriter.h"
+
+namespace {
+using namespace testing_document;
+using raster::RGB;
+using Bytes = std::vector<std::uint8_t>;
+
+void WriteFile(const QString& path, const Bytes& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
+    f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
+}
+QByteArray ReadFile(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+Bytes Encoded(const QImage& image, const char* format) {
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(image.save(&buffer, format)) << format;
+    return Bytes(data.begin(), data.end());
+}
+// A w x h picture: left half red, right half blue.
+QImage Halves(int w, int h) {
+    QImage image(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) image.setPixel(x, y, x < w / 2 ? qRgb(255, 0, 0) : qRgb(0, 0, 255));
+    return image;
+}
+// A 16 x 16 icon image: an opaque green square in the middle, the rest transparent.
+fixtures::IconImage GreenSquareIcon() {
+    fixtures::IconImage im{16, 16, {}, {}};
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) {
+            const bool inside = x >= 4 && x < 12 && y >= 4 && y < 12;
+            im.argb.push_back(inside ? 0xFF00FF00u : 0x00000000u);
+            im.masked.push_back(!inside);
+        }
+    return im;
+}
+
+struct PixelCheck {
+    int x, y;
+    raster::COLORREF color;
+    int tolerance;  // per channel (lossy formats)
+};
+struct FormatCase {
+    const char* label;
+    const char* name;
+    std::function<Bytes()> bytes;
+    int width, height;
+    std::vector<PixelCheck> pixels;
+};
+
+class OpenSaveTest : public DocumentTest {
+  protected:
+    QString Path(const QString& name) const { return m_files.path() + "/" + name; }
+    // Draws, marks modified and selects a tool, so that an open has something to replace.
+    void Scribble() {
+        PaintCanvas(RGB(50, 60, 70));
+        window->setWindowTitle(kCaptionModified);
+        window->cmdtool_Click(kToolLine);
+        window->MnuDQue->setChecked(true);
+        window->shpSelect->show();
+    }
+    void ExpectClose(const PixelCheck& p) {
+        const raster::COLORREF got = Pixel(p.x, p.y);
+        const auto near = [&](int a, int b) { return std::abs(a - b) <= p.tolerance; };
+        EXPECT_TRUE(near(raster::GetRValue(got), raster::GetRValue(p.color)) &&
+                    near(raster::GetGValue(got), raster::GetGValue(p.color)) &&
+                    near(raster::GetBValue(got), raster::GetBValue(p.color)))
+            << "pixel (" << p.x << ", " << p.y << "): expected 0x" << testing_app::Hex(p.color) << " got 0x"
+            << testing_app::Hex(got);
+    }
+    QTemporaryDir m_files;
+};
+
+TEST_F(OpenSaveTest, FileDialogRequests) {
+    Start();
+    answers = {"", ""};
+    window->mnuOpen->trigger();
+    window->mnuSave->trigger();
+    ASSERT_EQ(requests.size(), 2u);
+    const char* descriptions[] = {
+        "所有支持的格式(*.qrl;*.bmp;*.dib:*.rle;*.jpg;*.jpeg;*.jpe;*.gif;*.ico;*.cur;*.wmf;*.emf)",
+        "Vantoro通用(*.qrl)",
+        "位图(*.bmp;*.dib:*.rle)",
+        "JPEG图像(*.jpg;*.jpeg;*.jpe)",
+        "GIF图片(*.gif)",
+        "图标(*.ico)",
+        "光标(*.cur)",
+        "图元文件(*.wmf;*.emf)",
+    };
+    for (const auto& r : requests) {
+        ASSERT_EQ(r.filters.size(), std::size(descriptions));
+        for (std::size_t i = 0; i < r.filters.size(); ++i)
+            EXPECT_EQ(r.filters[i].description, QString::fromUtf8(descriptions[i]));
+        EXPECT_EQ(r.filters[0].patterns.size(), 12);
+        EXPECT_EQ(r.filters[2].patterns, QStringList({"*.bmp", "*.dib", "*.rle"}));
+        EXPECT_EQ(r.filterIndex, 1);
+        EXPECT_EQ(r.initDir, window->ProgramFolder + "/");
+        EXPECT_EQ(r.fileName, "");
+        EXPECT_EQ(r.flags, 0);
+    }
+    EXPECT_FALSE(requests[0].save);
+    EXPECT_EQ(requests[0].title, "Open");
+    EXPECT_TRUE(requests[1].save);
+    EXPECT_EQ(requests[1].title, "另存为");
+    // Patterns match whatever the letter case.
+    for (const char* name : {"a.JPG", "B.Bmp", "c.qrl", "d.EMF", "e.Cur"})
+        EXPECT_TRUE(forms::MatchesFilter(requests[0].filters[0].patterns, name)) << name;
+    EXPECT_FALSE(forms::MatchesFilter(requests[0].filters[0].patterns, "f.png"));
+}
+
+TEST_F(OpenSaveTest, OpensEveryFormatByItsContent) {
+    const raster::COLORREF red = RGB(255, 0, 0), blue = RGB(0, 0, 255), white = RGB(255, 255, 255);
+    const raster::COLORREF green = RGB(0, 255, 0);
+    const FormatCase cases[] = {
+        {"bitmap",
+         "halves.bmp",
+         [] { return Encoded(Halves(6, 3), "BMP"); },
+         6,
+         3,
+         {{0, 0, red, 0}, {5, 2, blue, 0}}},
+        {"own format (a bitmap)",
+         "picture.qrl",
+         [] { return Encoded(Halves(7, 2), "BMP"); },
+         7,
+         2,
+         {{2, 1, red, 0}, {6, 0, blue, 0}}},
+        {"dib name", "p.DIB", [] { return Encoded(Halves(4, 4), "BMP"); }, 4, 4, {{3, 3, blue, 0}}},
+        {"JPEG under a .bmp name",
+         "photo.bmp",
+         [] { return Encoded(Halves(64, 32), "JPEG"); },
+         64,
+         32,
+         {{8, 16, red, 40}, {56, 16, blue, 40}}},
+        {"JPEG under a .qrl name",
+         "photo.qrl",
+         [] { return Encoded(Halves(1024, 768), "JPEG"); },
+         1024,
+         768,
+         {{100, 100, red, 40}, {900, 700, blue, 40}}},
+        {"GIF",
+         "anim.gif",
+         [] {
+             return fixtures::Gif(4, 2, {{255, 0, 0}, {0, 0, 255}, {0, 0, 0}, {0, 0, 0}},
+                                  {0, 0, 1, 1, 1, 1, 0, 0});
+         },
+         4,
+         2,
+         {{0, 0, red, 0}, {3, 0, blue, 0}, {0, 1, blue, 0}}},
+        {"icon with transparency",
+         "app.ico",
+         [] { return fixtures::Ico({GreenSquareIcon()}, /*cursor=*/false); },
+         16,
+         16,
+         {{0, 0, white, 0}, {8, 8, green, 0}, {15, 15, white, 0}}},
+        {"cursor with transparency",
+         "hand.cur",
+         [] { return fixtures::Ico({GreenSquareIcon()}, /*cursor=*/true); },
+         16,
+         16,
+         {{1, 1, white, 0}, {5, 5, green, 0}}},
+        {"placeable metafile",
+         "shape.wmf",
+         [] { return mftest::WmfWriter().rectangle(0, 0, 720, 360).placeable(0, 0, 1440, 720, 1440); },
+         96,
+         48,
+         {{0, 0, 0, 0}, {60, 30, white, 0}}},
+        {"enhanced metafile",
+         "shape.emf",
+         [] { return mftest::EmfWriter(0, 0, 399, 199).rectangle(0, 0, 20, 10).bytes(); },
+         -1,
+         -1,
+         {}},
+    };
+    Start();
+    for (const FormatCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        const QString path = Path(QString::fromUtf8(c.name));
+        WriteFile(path, c.bytes());
+        Scribble();
+        answers = {path};
+        window->mnuOpen->trigger();
+        ASSERT_TRUE(errors.empty()) << errors.front().code.toStdString() << " "
+                                    << errors.front().reason.toStdString();
+        // The canvas is exactly the picture the loader reads from the file.
+        const forms::Picture loaded = forms::LoadPicture(path.toStdString());
+        EXPECT_EQ(window->SrcDc.Image(), loaded.surface());
+        if (c.width > 0) {
+            EXPECT_EQ(window->SrcDc.ScaleWidth(), c.width);
+            EXPECT_EQ(window->SrcDc.ScaleHeight(), c.height);
+        }
+        for (const PixelCheck& p : c.pixels) ExpectClose(p);
+        EXPECT_EQ(window->PanelText(3),
+                  QStringLiteral("画布大小:宽 %1 高 %2(32位色元)").arg(loaded.Width()).arg(loaded.Height()));
+        EXPECT_EQ(window->PanelText(1), path);
+        EXPECT_EQ(window->windowTitle(), kCaption);
+        EXPECT_EQ(window->CurrentTool, kToolNone);
+        EXPECT_FALSE(window->MnuDQue->isChecked());
+        EXPECT_TRUE(window->shpSelect->isHidden());
+        EXPECT_EQ(window->SrcDc.BackColor(), 0xFFFFFF);
+        EXPECT_EQ(window->pGripView[0]->x(), loaded.Width());
+    }
+}
+
+TEST_F(OpenSaveTest, UnreadableFilesAreReportedAndChangeNothing) {
+    QDir().mkpath(Path("in"));
+    WriteFile(Path("in/notes.bmp"), Bytes{'j', 'u', 's', 't', ' ', 't', 'e', 'x', 't', '\n'});
+    struct Case {
+        const char* label;
+        QString path;
+        const char* code;
+        const char* reason;
+        bool hint;
+    };
+    const Case cases[] = {
+        {"text named .bmp", Path("in/notes.bmp"), "错误代码:481", "无效图片", true},
+        {"missing file", Path("in/gone.jpg"), "错误代码:53", nullptr, false},
+    };
+    Start();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        errors.clear();
+        Scribble();
+        window->SetPanelText(3, "size");
+        answers = {c.path};
+        window->mnuOpen->trigger();
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors[0].code, QString::fromUtf8(c.code));
+        if (c.reason) {
+            EXPECT_EQ(errors[0].reason, QString::fromUtf8(c.reason));
+        }
+        EXPECT_FALSE(errors[0].reason.isEmpty());
+        EXPECT_EQ(errors[0].hint, c.hint ? kInvalidPictureHint : QString());
+        EXPECT_EQ(errors[0].owner, window.get());
+        EXPECT_EQ(window->SrcDc.Image(), raster::Surface(500, 400, RGB(50, 60, 70)));
+        EXPECT_EQ(window->windowTitle(), kCaptionModified);
+        EXPECT_EQ(window->PanelText(1), kUntitledDocument);
+        EXPECT_EQ(window->PanelText(3), "size");
+        EXPECT_EQ(window->CurrentTool, kToolLine);
+        EXPECT_TRUE(window->shpSelect->isHidden());
+        EXPECT_EQ(window->LastFolder, Path("in"));  // already moved to the file's folder
+    }
+}
+
+TEST_F(OpenSaveTest, CancelledDialogs) {
+    Start();
+    Scribble();
+    answers = {""};
+    window->mnuOpen->trigger();
+    EXPECT_EQ(window->windowTitle(), kCaptionModified);
+    EXPECT_EQ(window->PanelText(1), kUntitledDocument);
+    EXPECT_TRUE(window->CloseNeedsConfirmation());
+    EXPECT_EQ(window->CurrentTool, kToolNone);
+    EXPECT_TRUE(window->shpSelect->isHidden());
+    EXPECT_EQ(window->PanelText(3), "画布大小:宽 500 高 400(32位色元)");
+    EXPECT_EQ(window->SrcDc.Image(), raster::Surface(500, 400, RGB(50, 60, 70)));
+    Scribble();
+    window->SetPanelText(3, "size");
+    answers = {""};
+    window->mnuSave->trigger();
+    EXPECT_EQ(window->windowTitle(), kCaptionModified);
+    EXPECT_EQ(window->PanelText(1), kUntitledDocument);
+    EXPECT_EQ(window->PanelText(3), "size");
+    EXPECT_EQ(window->CurrentTool, kToolLine);
+    EXPECT_EQ(window->LastFolder, window->ProgramFolder + "/");
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(OpenSaveTest, LastFolderFollowsChosenFilesOnly) {
+    QDir().mkpath(Path("A"));
+    QDir().mkpath(Path("B"));
+    WriteFile(Path("A/pic.bmp"), Encoded(Halves(4, 4), "BMP"));
+    Start();
+    answers = {Path("A/pic.bmp"), "", Path("B/out.bmp"), ""};
+    window->mnuOpen->trigger();  // from A
+    window->mnuSave->trigger();  // starts in A, cancelled
+    window->mnuSave->trigger();  // starts in A, saved to B
+    window->mnuOpen->trigger();  // starts in B
+    ASSERT_EQ(requests.size(), 4u);
+    EXPECT_EQ(requests[1].initDir, Path("A"));
+    EXPECT_EQ(requests[2].initDir, Path("A"));
+    EXPECT_EQ(requests[3].initDir, Path("B"));
+    EXPECT_EQ(window->LastFolder, Path("B"));
+}
+
+TEST_F(OpenSaveTest, SavesABitmapUnderExactlyTheTypedName) {
+    Start();
+    window->SrcDc.SetBackColor(RGB(255, 255, 255));
+    window->SrcDc.Line(10, 10, 100, 50, RGB(200, 30, 10));
+    window->shpSelect->show();  // outlines are not part of the image
+    const raster::Surface drawn = window->SrcDc.Image();
+    for (const char* name : {"picture.jpg", "noextension", "图片.qrl"}) {
+        SCOPED_TRACE(name);
+        const QString path = Path(QString::fromUtf8(name));
+        window->setWindowTitle(kCaptionModified);
+        answers = {path};
+        window->mnuSave->trigger();
+        ASSERT_TRUE(errors.empty());
+        EXPECT_TRUE(ReadFile(path).startsWith("BM"));
+        EXPECT_EQ(window->windowTitle(), kCaption);
+        EXPECT_EQ(window->PanelText(1), path);
+        EXPECT_FALSE(window->CloseNeedsConfirmation());
+        EXPECT_EQ(forms::LoadPicture(path.toStdString()).surface(), drawn);
+    }
+    EXPECT_EQ(QDir(m_files.path()).entryList(QDir::Files).size(), 3);  // no extension added anywhere
+    // Reopening the saved file gives the drawing back.
+    answers = {Path("picture.jpg")};
+    window->mnuOpen->trigger();
+    EXPECT_EQ(window->SrcDc.Image(), drawn);
+}
+
+TEST_F(OpenSaveTest, SaveIntoAReadOnlyFolderKeepsTheOldFile) {
+    // Root may write anywhere: the save then runs as an unprivileged user.
+    const bool asRoot = geteuid() == 0;
+    ASSERT_EQ(chmod(QFile::encodeName(m_files.path()).constData(), 0755), 0);
+    const QString folder = Path("locked");
+    QDir().mkpath(folder);
+    const QString path = folder + "/old.bmp";
+    WriteFile(path, Encoded(Halves(3, 3), "BMP"));
+    const QByteArray before = ReadFile(path);
+    ASSERT_EQ(chmod(QFile::encodeName(folder).constData(), 0555), 0);
+    ASSERT_EQ(chmod(QFile::encodeName(path).constData(), 0444), 0);
+    Start();
+    window->setWindowTitle(kCaptionModified);
+    answers = {path};
+    if (asRoot) {
+        ASSERT_EQ(seteuid(65534), 0);
+    }
+    window->mnuSave->trigger();
+    if (asRoot) {
+        ASSERT_EQ(seteuid(0), 0);
+    }
+    chmod(QFile::encodeName(folder).constData(), 0755);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].code, "错误代码:70");
+    EXPECT_FALSE(errors[0].reason.isEmpty());
+    EXPECT_EQ(ReadFile(path), before);
+    EXPECT_EQ(window->windowTitle(), kCaptionModified);
+    EXPECT_EQ(window->PanelText(1), kUntitledDocument);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), 1);  // no temporary left
+}
+
+}  // namespace
