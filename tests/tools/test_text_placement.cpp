@@ -3,10 +3,12 @@
 // the pressed button's colour with the canvas font of the chosen style, the ghost pass, a cancelled
 // dialog, line breaks and characters the code page cannot carry. Each canvas is compared pixel for
 // pixel with a plain rendering of the expected passes.
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 #include <cmath>
 
 #include "app/Globals.h"
@@ -282,6 +284,26 @@ TEST_F(TextPlacementTest, DragOpensTheDialogOnceAtTheReleasePoint) {
     // Every release opens it again.
     WithDialog({"Again", 0}, [&] { Click(forms::kLeftButton, 10, 100); });
     EXPECT_EQ(openings, 2);
+}
+
+TEST_F(TextPlacementTest, TypingInTheDialogIsNoKeyOfTheMainWindow) {
+    // A lower-case x typed on the main window swaps the palette colours; typed into the dialog's
+    // text box it is only text.
+    window->SetPaletteColor1(kRed);
+    window->SetPaletteColor2(kBlue);
+    forms::ScopedModalRunner runner([&](QDialog& form, QWidget*) {
+        auto& dialog = dynamic_cast<frmText&>(form);
+        dialog.show();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        QTest::keyClicks(QApplication::focusWidget(), "xx x");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        return dialog.result();
+    });
+    Click(forms::kLeftButton, 10, 10);
+    EXPECT_EQ(Globals::TextString, "xx x");
+    EXPECT_EQ(window->PaletteColor1(), static_cast<forms::OleColor>(kRed));
+    EXPECT_EQ(window->PaletteColor2(), static_cast<forms::OleColor>(kBlue));
+    EXPECT_FALSE(Ink().empty());
 }
 
 TEST_F(TextPlacementTest, LineBreaksAndUnrepresentableCharacters) {
