@@ -1,0 +1,336 @@
+// PictureBoxHistory: the tiled baseline, the row-by-row comparison that finds a step, the swaps
+// of undo and redo, and the byte cap.
+#include "platform/forms/PictureBoxHistory.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <utility>
+
+namespace forms {
+namespace {
+
+constexpr int kTile = PictureBoxHistory::kTileSize;
+using TileGrid = PictureBoxHistory::TileGrid;
+
+int TilesFor(int pixels) {
+    return (pixels + kTile - 1) / kTile;
+}
+
+// A grid of the image's size with every tile allocated (contents undefined). Throws bad_alloc.
+TileGrid EmptyGridLike(const raster::Surface& image) {
+    TileGrid g;
+    g.width = image.width();
+    g.height = image.height();
+    if (image.empty()) return g;
+    g.cols = TilesFor(g.width);
+    g.rows = TilesFor(g.height);
+    g.tiles.resize(static_cast<std::size_t>(g.cols) * g.rows);
+    for (std::size_t i = 0; i < g.tiles.size(); ++i)
+        g.tiles[i] = std::make_unique_for_overwrite<std::uint32_t[]>(g.TileBytes(static_cast<int>(i)) / 4);
+    return g;
+}
+
+void CopyImageToTile(const raster::Surface& image, const raster::RECT& r, std::uint32_t* tile) {
+    const int tw = r.width();
+    for (int y = r.top; y < r.bottom; ++y)
+        std::memcpy(tile + static_cast<std::size_t>(y - r.top) * tw, image.row(y) + r.left,
+                    static_cast<std::size_t>(tw) * 4);
+}
+
+// Copies the part of tile rectangle r that lies inside the image.
+void CopyTileToImage(const std::uint32_t* tile, const raster::RECT& r, raster::Surface& image) {
+    const raster::RECT c = raster::Intersect(r, image.bounds());
+    if (c.empty()) return;
+    const int tw = r.width();
+    for (int y = c.top; y < c.bottom; ++y)
+        std::memcpy(image.row(y) + c.left,
+                    tile + static_cast<std::size_t>(y - r.top) * tw + (c.left - r.left),
+                    static_cast<std::size_t>(c.width()) * 4);
+}
+
+TileGrid GridOf(const raster::Surface& image) {
+    TileGrid g = EmptyGridLike(image);
+    for (std::size_t i = 0; i < g.tiles.size(); ++i)
+        CopyImageToTile(image, g.TileRect(static_cast<int>(i)), g.tiles[i].get());
+    return g;
+}
+
+}  // namespace
+
+// ---- Tile grid ------------------------------------------------------------------------------
+
+raster::RECT PictureBoxHistory::TileGrid::TileRect(int index) const {
+    const int x = (index % cols) * kTile;
+    const int y = (index / cols) * kTile;
+    return raster::RECT{x, y, std::min(width, x + kTile), std::min(height, y + kTile)};
+}
+
+std::size_t PictureBoxHistory::TileGrid::TileBytes(int index) const {
+    const raster::RECT r = TileRect(index);
+    return static_cast<std::size_t>(r.width()) * r.height() * 4;
+}
+
+std::size_t PictureBoxHistory::TileGrid::Bytes() const {
+    return static_cast<std::size_t>(width) * height * 4;
+}
+
+bool PictureBoxHistory::BoxState::SameAs(const BoxState& other) const {
+    return width == other.width && height == other.height && backColor == other.backColor &&
+           picture.shared() == other.picture.shared();
+}
+
+// ---- Life -----------------------------------------------------------------------------------
+
+PictureBoxHistory::PictureBoxHistory(PictureBox& box, std::size_t capBytes)
+    : m_box(box), m_capBytes(capBytes) {
+    Reset();
+}
+
+PictureBoxHistory::~PictureBoxHistory() = default;
+
+void PictureBoxHistory::Reset() {
+    DropAll();
+    RetakeBaseline();
+    m_state = Capture();
+}
+
+bool PictureBoxHistory::RetakeBaseline() {
+    m_baseline = TileGrid{};  // the old copy goes first, so that the new one has its memory
+    try {
+        m_baseline = GridOf(m_box.Image());
+        m_valid = true;
+    } catch (const std::bad_alloc&) {
+        m_baseline = TileGrid{};
+        m_valid = false;
+    }
+    return m_valid;
+}
+
+PictureBoxHistory::BoxState PictureBoxHistory::Capture() const {
+    return BoxState{m_box.Width(), m_box.Height(), m_box.BackColor(), m_box.GetPicture()};
+}
+
+std::size_t PictureBoxHistory::baselineBytes() const {
+    return m_valid ? m_baseline.Bytes() : 0;
+}
+
+void PictureBoxHistory::SetCapBytes(std::size_t capBytes) {
+    m_capBytes = capBytes;
+    Trim();
+}
+
+// ---- Commit ---------------------------------------------------------------------------------
+
+PictureBoxHistory::CommitResult PictureBoxHistory::Commit() {
+    const BoxState now = Capture();
+    if (!m_valid) {
+        // After an allocation failure: nothing to compare with; start again from what is there.
+        m_state = now;
+        return RetakeBaseline() ? CommitResult::kUnchanged : CommitResult::kFailed;
+    }
+    const raster::Surface& image = m_box.Image();
+    try {
+        if (image.width() != m_baseline.width || image.height() != m_baseline.height)
+            return CommitResized(now);
+        return CommitTiles(now);
+    } catch (const std::bad_alloc&) {
+        // The comparison's own bookkeeping could not be allocated.
+        DropAll();
+        m_state = now;
+        RetakeBaseline();
+        return CommitResult::kFailed;
+    }
+}
+
+PictureBoxHistory::CommitResult PictureBoxHistory::CommitResized(const BoxState& now) {
+    DropRedo();
+    Step step;
+    step.resized = true;
+    step.state = m_state;
+    step.bytes = m_baseline.Bytes();
+    m_state = now;
+    if (step.bytes > m_capBytes) {
+        DropAll();
+        return RetakeBaseline() ? CommitResult::kTooLarge : CommitResult::kFailed;
+    }
+    step.whole = std::move(m_baseline);
+    try {
+        m_baseline = GridOf(m_box.Image());
+        m_undo.reserve(m_undo.size() + 1);
+    } catch (const std::bad_alloc&) {
+        step = Step{};
+        DropAll();
+        RetakeBaseline();
+        return CommitResult::kFailed;
+    }
+    Push(std::move(step));
+    return CommitResult::kRecorded;
+}
+
+std::vector<int> PictureBoxHistory::ChangedTiles() const {
+    const raster::Surface& image = m_box.Image();
+    std::vector<char> changed(m_baseline.tiles.size(), 0);
+    // Row by row through the image (sequential reads); a tile found changed is not compared again.
+    for (int y = 0; y < image.height(); ++y) {
+        const int tileRow = y / kTile;
+        const std::size_t offset = static_cast<std::size_t>(y - tileRow * kTile);
+        const std::uint32_t* row = image.row(y);
+        for (int c = 0; c < m_baseline.cols; ++c) {
+            const std::size_t index = static_cast<std::size_t>(tileRow) * m_baseline.cols + c;
+            if (changed[index]) continue;
+            const int x = c * kTile;
+            const int tw = std::min(kTile, image.width() - x);
+            if (std::memcmp(row + x, m_baseline.tiles[index].get() + offset * tw,
+                            static_cast<std::size_t>(tw) * 4))
+                changed[index] = 1;
+        }
+    }
+    std::vector<int> indices;
+    for (std::size_t i = 0; i < changed.size(); ++i)
+        if (changed[i]) indices.push_back(static_cast<int>(i));
+    return indices;
+}
+
+PictureBoxHistory::CommitResult PictureBoxHistory::CommitTiles(const BoxState& now) {
+    const std::vector<int> changed = ChangedTiles();
+    if (changed.empty() && m_state.SameAs(now)) return CommitResult::kUnchanged;
+    const raster::Surface& image = m_box.Image();
+    // Brings the baseline's changed tiles up to the image in place (needs no memory).
+    auto updateInPlace = [&] {
+        for (int i : changed) CopyImageToTile(image, m_baseline.TileRect(i), m_baseline.tiles[i].get());
+        m_state = now;
+    };
+    DropRedo();
+    std::size_t bytes = 0;
+    for (int i : changed) bytes += m_baseline.TileBytes(i);
+    if (bytes > m_capBytes) {
+        DropAll();
+        updateInPlace();
+        return CommitResult::kTooLarge;
+    }
+    Step step;
+    std::vector<std::unique_ptr<std::uint32_t[]>> fresh;
+    try {
+        step.tiles.reserve(changed.size());
+        fresh.reserve(changed.size());
+        for (int i : changed)
+            fresh.push_back(std::make_unique_for_overwrite<std::uint32_t[]>(m_baseline.TileBytes(i) / 4));
+        m_undo.reserve(m_undo.size() + 1);
+    } catch (const std::bad_alloc&) {
+        fresh.clear();
+        step = Step{};
+        DropAll();
+        updateInPlace();
+        return CommitResult::kFailed;
+    }
+    // The step takes the old tiles; the baseline gets new ones holding the image's pixels.
+    for (std::size_t k = 0; k < changed.size(); ++k) {
+        const int i = changed[k];
+        step.tiles.push_back(Tile{i, std::move(m_baseline.tiles[i])});
+        m_baseline.tiles[i] = std::move(fresh[k]);
+        CopyImageToTile(image, m_baseline.TileRect(i), m_baseline.tiles[i].get());
+    }
+    step.state = m_state;
+    step.bytes = bytes;
+    m_state = now;
+    Push(std::move(step));
+    return CommitResult::kRecorded;
+}
+
+// ---- Steps and the cap ----------------------------------------------------------------------
+
+void PictureBoxHistory::Push(Step step) {
+    m_stepBytes += step.bytes;
+    m_undo.push_back(std::move(step));  // capacity reserved by the caller
+    Trim();
+}
+
+void PictureBoxHistory::DropRedo() {
+    for (const Step& s : m_redo) m_stepBytes -= s.bytes;
+    m_redo.clear();
+}
+
+void PictureBoxHistory::DropAll() {
+    m_undo.clear();
+    m_redo.clear();
+    m_stepBytes = 0;
+}
+
+void PictureBoxHistory::Trim() {
+    std::size_t dropUndo = 0;
+    while (m_stepBytes > m_capBytes && dropUndo < m_undo.size()) m_stepBytes -= m_undo[dropUndo++].bytes;
+    m_undo.erase(m_undo.begin(), m_undo.begin() + static_cast<std::ptrdiff_t>(dropUndo));
+    std::size_t dropRedo = 0;
+    while (m_stepBytes > m_capBytes && dropRedo < m_redo.size()) m_stepBytes -= m_redo[dropRedo++].bytes;
+    m_redo.erase(m_redo.begin(), m_redo.begin() + static_cast<std::ptrdiff_t>(dropRedo));
+}
+
+// ---- Undo and redo --------------------------------------------------------------------------
+
+bool PictureBoxHistory::Undo() {
+    m_lastChangedSize = false;
+    Commit();
+    if (m_undo.empty()) return false;
+    m_redo.reserve(m_redo.size() + 1);  // may throw bad_alloc: before anything changed
+    ApplyToBox(m_undo.back());
+    m_redo.push_back(std::move(m_undo.back()));
+    m_undo.pop_back();
+    Trim();
+    return true;
+}
+
+bool PictureBoxHistory::Redo() {
+    m_lastChangedSize = false;
+    Commit();
+    if (m_redo.empty()) return false;
+    m_undo.reserve(m_undo.size() + 1);
+    ApplyToBox(m_redo.back());
+    m_undo.push_back(std::move(m_redo.back()));
+    m_redo.pop_back();
+    Trim();
+    return true;
+}
+
+// Puts the step's side into the box and the baseline, and the box's present side into the step.
+// The box (which is equal to the baseline after the commit) takes the step's size first: that is
+// the one call that can fail, and it fails with nothing changed.
+void PictureBoxHistory::ApplyToBox(Step& step) {
+    const BoxState& target = step.state;
+    const bool resize = m_box.Width() != target.width || m_box.Height() != target.height;
+    if (resize) m_box.SetSize(target.width, target.height);
+    // The picture and the back colour are put back with the box's own setters, which clear the
+    // image: the whole image is written from the baseline afterwards.
+    const bool redraw =
+        m_box.GetPicture().shared() != target.picture.shared() || m_box.BackColor() != target.backColor;
+    if (m_box.GetPicture().shared() != target.picture.shared()) m_box.SetPicture(target.picture);
+    if (m_box.BackColor() != target.backColor) m_box.SetBackColor(target.backColor);
+
+    raster::RECT touched;
+    if (step.resized) {
+        std::swap(m_baseline, step.whole);
+        m_stepBytes -= step.bytes;
+        step.bytes = step.whole.Bytes();
+        m_stepBytes += step.bytes;
+    } else {
+        for (Tile& t : step.tiles) {
+            std::swap(t.pixels, m_baseline.tiles[t.index]);
+            touched = raster::Union(touched, m_baseline.TileRect(t.index));
+        }
+    }
+    std::swap(m_state, step.state);
+
+    raster::Surface& image = m_box.Image();
+    if (step.resized || redraw) {
+        for (std::size_t i = 0; i < m_baseline.tiles.size(); ++i)
+            CopyTileToImage(m_baseline.tiles[i].get(), m_baseline.TileRect(static_cast<int>(i)), image);
+        touched = image.bounds();
+    } else {
+        for (const Tile& t : step.tiles)
+            CopyTileToImage(m_baseline.tiles[t.index].get(), m_baseline.TileRect(t.index), image);
+    }
+    m_box.ImageChanged(touched);
+    m_lastChangedSize = resize;
+}
+
+}  // namespace forms

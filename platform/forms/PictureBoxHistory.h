@@ -1,0 +1,147 @@
+// PictureBoxHistory: undo and redo of a picture box's persistent image (the canvas), in steps.
+//
+// How a step is found: the history keeps a baseline, a copy of the image as of the last commit,
+// held as tiles of kTileSize x kTileSize pixels (edge tiles smaller). Commit() compares the image
+// with the baseline row by row (one memcmp per tile row: about one memory pass over the image,
+// once per step, never per pointer move) and turns the tiles that differ into one step that holds
+// their OLD contents. Nothing that writes the image can escape a step: the comparison sees every
+// pixel, however it was written (drawing methods, hDC, Image() directly, a replaced Image()).
+// Transient drawing goes to the screen layer only and so never enters a step.
+//
+// A change of the inner size makes a whole step: the old size and the whole old image. A change
+// of the back colour or the picture (which the box redraws on Cls and SetBackColor) is recorded with
+// the step as well, so that undo gives back a box that behaves as it did.
+//
+// Undo and redo swap a step's tiles with the baseline's (pointer swaps) and copy them into the
+// image, so the step then holds what redo needs: memory is one copy of each changed tile. Undo and
+// redo commit pending changes first, so they never lose or mix up a change made since the last
+// commit. A new step drops the redo branch.
+//
+// Memory: the steps (undo and redo together) hold at most capBytes() bytes of pixels. When a new
+// step would go beyond the cap the oldest steps are dropped first; a single step larger than the
+// cap is not recorded and every step is dropped (nothing to undo, nothing to redo). An undo or redo
+// of a size step can make that step larger (it then holds the larger image): the oldest undo steps,
+// then the farthest redo steps are dropped until the cap holds again. The baseline is NOT counted
+// in the cap: it is always one more copy of the image (baselineBytes()). A failure to allocate while
+// committing drops every step; the history then records nothing until a later commit manages to
+// take the baseline again. Commit never throws; Undo and Redo raise the box's error 7 when it
+// cannot take the step's size back, with nothing changed (see Undo).
+//
+// The box must outlive the history. Boxes with AutoSize on are not supported (the picture is put
+// back with the box's own SetPicture, which would resize them). Calls are on the GUI thread.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/forms/Picture.h"
+#include "platform/forms/PictureBox.h"
+#include "platform/raster/Geometry.h"
+
+namespace forms {
+
+class PictureBoxHistory {
+  public:
+    static constexpr int kTileSize = 64;
+    static constexpr std::size_t kDefaultCapBytes = std::size_t{256} << 20;  // 256 MiB
+
+    enum class CommitResult {
+        kUnchanged,  // nothing changed since the last commit: nothing recorded
+        kRecorded,   // one step recorded
+        kTooLarge,   // the change is larger than the cap: not recorded, every step dropped
+        kFailed,     // memory ran out: every step dropped, the baseline is taken again later
+    };
+
+    // Takes the box's current image as the baseline (allocation failure: as after kFailed).
+    explicit PictureBoxHistory(PictureBox& box, std::size_t capBytes = kDefaultCapBytes);
+    PictureBoxHistory(const PictureBoxHistory&) = delete;
+    PictureBoxHistory& operator=(const PictureBoxHistory&) = delete;
+    ~PictureBoxHistory();
+
+    // Drops every step and takes the box's current image as the new baseline.
+    void Reset();
+    // Records everything that changed in the box's image since the last commit as one step.
+    CommitResult Commit();
+
+    bool CanUndo() const { return !m_undo.empty(); }
+    bool CanRedo() const { return !m_redo.empty(); }
+    // Commits pending changes, then puts the box back to the state before the latest step: pixels,
+    // size, back colour and picture. Returns false when there is nothing to undo. When the box cannot
+    // take the old size (SetSize raises error 7), the error goes on to the caller and the box and
+    // the history are as they were after the commit. The box repaints through its dirty rectangles.
+    bool Undo();
+    // Commits pending changes (which drops the redo branch if anything had changed), then redoes the
+    // step undone last. Returns false when there is nothing to redo. Errors as for Undo.
+    bool Redo();
+
+    // True when the last Undo or Redo changed the box's size (the caller relays out around it).
+    bool lastChangedSize() const { return m_lastChangedSize; }
+
+    std::size_t undoCount() const { return m_undo.size(); }
+    std::size_t redoCount() const { return m_redo.size(); }
+    // Pixel bytes held by the steps (the figure the cap applies to).
+    std::size_t stepBytes() const { return m_stepBytes; }
+    // Pixel bytes of the baseline (one copy of the image; not counted in the cap).
+    std::size_t baselineBytes() const;
+    std::size_t capBytes() const { return m_capBytes; }
+    // A new cap; steps beyond it are dropped at once, oldest first.
+    void SetCapBytes(std::size_t capBytes);
+
+    // The tiled copy of an image: tile i covers TileRect(i) (image pixels, right/bottom exclusive)
+    // and holds its rows one after another, TileRect(i).width() pixels each.
+    struct TileGrid {
+        int width = 0, height = 0;  // image size in pixels
+        int cols = 0, rows = 0;     // tiles across and down
+        std::vector<std::unique_ptr<std::uint32_t[]>> tiles;
+        raster::RECT TileRect(int index) const;
+        std::size_t TileBytes(int index) const;
+        std::size_t Bytes() const;
+    };
+
+  private:
+    // What the box redraws from, beside the pixels.
+    struct BoxState {
+        int width = 0, height = 0;  // outer size
+        OleColor backColor = 0;
+        Picture picture;
+        bool SameAs(const BoxState& other) const;
+    };
+    struct Tile {
+        int index;
+        std::unique_ptr<std::uint32_t[]> pixels;
+    };
+    // One user action. A size step holds the whole image of the other side in `whole`; any other
+    // step holds the tiles of the other side that differ. `state` is the other side's box state.
+    struct Step {
+        bool resized = false;
+        TileGrid whole;
+        std::vector<Tile> tiles;
+        BoxState state;
+        std::size_t bytes = 0;
+    };
+
+    BoxState Capture() const;
+    CommitResult CommitResized(const BoxState& now);
+    CommitResult CommitTiles(const BoxState& now);
+    std::vector<int> ChangedTiles() const;
+    CommitResult Fail();
+    void Push(Step step);
+    void DropAll();
+    void Trim();
+    void DropRedo();
+    bool RetakeBaseline();
+    void ApplyToBox(Step& step);
+
+    PictureBox& m_box;
+    std::size_t m_capBytes;
+    TileGrid m_baseline;
+    BoxState m_state;
+    bool m_valid = false;      // false after an allocation failure, until the baseline is taken again
+    std::vector<Step> m_undo;  // front = oldest, back = latest
+    std::vector<Step> m_redo;  // back = the next to redo
+    std::size_t m_stepBytes = 0;
+    bool m_lastChangedSize = false;
+};
+
+}  // namespace forms
