@@ -34,8 +34,8 @@ void frmmain::CloneMove(float X, float Y) {
     raster::HDC dc = SrcDc.hDC();
     // The destination's top-left is the pointer. BitBlt reads the unchanged source where source and
     // destination overlap; the part of a patch beyond the canvas edge is clipped away.
-    raster::BitBlt(dc, nearest(X), nearest(Y), shpClone->width(), shpClone->height(), dc, nearest(X - CloneOffsetX),
-                   nearest(Y - CloneOffsetY));
+    raster::BitBlt(dc, nearest(X), nearest(Y), shpClone->width(), shpClone->height(), dc,
+                   nearest(X - CloneOffsetX), nearest(Y - CloneOffsetY));
     // The overlay frames the source patch (it stays hidden after a tool change).
     shpClone->move(nearest(X - CloneOffsetX), nearest(Y - CloneOffsetY));
     SrcDc.Refresh();

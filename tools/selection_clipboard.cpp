@@ -6,6 +6,7 @@
 #include <QAction>
 #include <cmath>
 
+#include "app/ErrorReport.h"
 #include "app/ShapeOverlay.h"
 #include "app/frmmain.h"
 #include "platform/forms/RuntimeError.h"
@@ -65,14 +66,20 @@ void frmmain::CopySelection(bool DoCopy, bool ClearAfter) {
     pSrc21.ImageChanged(pSrc21.Image().bounds());
     // Always from the document, also while a gesture draws transiently on the screen.
     raster::DeviceContext document(&SrcDc.Image());
-    raster::BitBlt(pSrc21.hDC(), 0, 0, pSrc21.ScaleWidth(), pSrc21.ScaleHeight(), &document, sel.left(), sel.top());
+    raster::BitBlt(pSrc21.hDC(), 0, 0, pSrc21.ScaleWidth(), pSrc21.ScaleHeight(), &document, sel.left(),
+                   sel.top());
     pSrc21.Refresh();
     if (!ClearAfter) return;
+    // The cleared area is exactly the copied one: a wider current line would reach beyond the
+    // selection and erase pixels that went nowhere.
     const bool persistent = SrcDc.AutoRedraw();
+    const int width = SrcDc.DrawWidth();
     SrcDc.SetAutoRedraw(true);
+    SrcDc.SetDrawWidth(1);
     SrcDc.FilledBox(static_cast<float>(sel.left()), static_cast<float>(sel.top()),
-                    static_cast<float>(sel.left() + sel.width()), static_cast<float>(sel.top() + sel.height()),
-                    SrcDc.BackColor());
+                    static_cast<float>(sel.left() + sel.width()),
+                    static_cast<float>(sel.top() + sel.height()), SrcDc.BackColor());
+    SrcDc.SetDrawWidth(width);
     SrcDc.SetAutoRedraw(persistent);
     SrcDc.Refresh();
 }
@@ -95,9 +102,8 @@ void frmmain::mnuCut_Click() {
         CopySelection(/*DoCopy=*/true, /*ClearAfter=*/true);
         shpSelect->hide();
     } catch (const forms::RuntimeError& e) {
-        // TODO(error window): report e through ErrorReport::Report(this, e) once app/ErrorReport
-        // is built into the program.
-        (void)e;
+        // The rest is skipped; the canvas and the clipboard picture may be partly updated.
+        ErrorReport::Report(this, e);
     }
 }
 

@@ -42,8 +42,8 @@ void drawShape(forms::PictureBox& canvas, int tool, float px, float py, float qx
             break;
         case kToolRoundRect:
         case kToolFilledRoundRect:
-            raster::RoundRect(canvas.hDC(), nearest(px), nearest(py), nearest(qx), nearest(qy), kCornerEllipse,
-                              kCornerEllipse);
+            raster::RoundRect(canvas.hDC(), nearest(px), nearest(py), nearest(qx), nearest(qy),
+                              kCornerEllipse, kCornerEllipse);
             canvas.flushScreen();
             break;
         default:

@@ -34,12 +34,14 @@ class ShapesTest : public MainWindowTest {
         const raster::Surface& s = window->SrcDc.Image();
         for (int y = 0; y < s.height(); ++y)
             for (int x = 0; x < s.width(); ++x)
-                if (raster::FromPixel(s.at(x, y)) != kWhite) r = raster::Union(r, raster::RECT{x, y, x + 1, y + 1});
+                if (raster::FromPixel(s.at(x, y)) != kWhite)
+                    r = raster::Union(r, raster::RECT{x, y, x + 1, y + 1});
         return r;
     }
     // Sends a Qt mouse event to the canvas widget, as the window system delivers it.
     void SendToCanvas(QEvent::Type type, float x, float y, Qt::MouseButton button) {
-        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
+        const Qt::MouseButtons held =
+            type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
         QMouseEvent e(type, QPointF(x, y), window->SrcDcView->mapToGlobal(QPointF(x, y)), button, held,
                       Qt::NoModifier);
         QApplication::sendEvent(window->SrcDcView, &e);
@@ -52,9 +54,9 @@ struct FigureCase {
     PixelSpec edge;           // a pixel of the outline
 };
 const FigureCase kFigures[] = {
-    {kToolRectangle, kWhite, {10, 35, kRed}},       {kToolFilledRectangle, kRed, {50, 20, kRed}},
-    {kToolEllipse, kWhite, {10, 35, kRed}},         {kToolFilledEllipse, kRed, {30, 20, kRed}},
-    {kToolRoundRect, kWhite, {30, 20, kRed}},       {kToolFilledRoundRect, kRed, {10, 35, kRed}},
+    {kToolRectangle, kWhite, {10, 35, kRed}}, {kToolFilledRectangle, kRed, {50, 20, kRed}},
+    {kToolEllipse, kWhite, {10, 35, kRed}},   {kToolFilledEllipse, kRed, {30, 20, kRed}},
+    {kToolRoundRect, kWhite, {30, 20, kRed}}, {kToolFilledRoundRect, kRed, {10, 35, kRed}},
 };
 
 TEST_F(ShapesTest, BothDragDirectionsGiveTheSameFigure) {
@@ -104,9 +106,9 @@ TEST_F(ShapesTest, LineAndCirclesFromThePressPoint) {
 
 TEST_F(ShapesTest, RubberBandIsTransientAndSolidVariantsArePreviewedFilled) {
     SetWidth(1);
-    const int tools[] = {kToolLine,      kToolRectangle,     kToolFilledRectangle, kToolCircle,
-                         kToolFilledCircle, kToolEllipse,    kToolFilledEllipse,   kToolRoundRect,
-                         kToolFilledRoundRect, kToolPolygon};
+    const int tools[] = {
+        kToolLine,    kToolRectangle,     kToolFilledRectangle, kToolCircle,          kToolFilledCircle,
+        kToolEllipse, kToolFilledEllipse, kToolRoundRect,       kToolFilledRoundRect, kToolPolygon};
     for (int tool : tools) {
         SCOPED_TRACE(tool);
         SelectTool(tool);
@@ -186,21 +188,21 @@ TEST_F(ShapesTest, PolygonChainEndsAtTheDoubleClickWithoutClosing) {
         SCOPED_TRACE(c.runtimeButton);
         SelectTool(kToolPolygon);
         PaintCanvas(kWhite);
-        Gesture(c.runtimeButton, {{20, 20}, {60, 30}, {100, 20}});     // A-B
-        Gesture(c.runtimeButton, {{100, 100}, {60, 90}, {20, 100}});   // C-D
-        SendToCanvas(QEvent::MouseButtonPress, 150, 150, c.button);     // E
+        Gesture(c.runtimeButton, {{20, 20}, {60, 30}, {100, 20}});    // A-B
+        Gesture(c.runtimeButton, {{100, 100}, {60, 90}, {20, 100}});  // C-D
+        SendToCanvas(QEvent::MouseButtonPress, 150, 150, c.button);   // E
         SendToCanvas(QEvent::MouseButtonRelease, 150, 150, c.button);
         SendToCanvas(QEvent::MouseButtonDblClick, 150, 150, c.button);
         SendToCanvas(QEvent::MouseButtonRelease, 150, 150, c.button);
         EXPECT_EQ(window->PolygonOpen, !c.ends);
-        EXPECT_PIXEL(60, 20, c.ink);    // A-B
-        EXPECT_PIXEL(100, 60, c.ink);   // B-C
-        EXPECT_PIXEL(60, 100, c.ink);   // C-D
-        EXPECT_PIXEL(85, 125, c.ink);   // D-E
+        EXPECT_PIXEL(60, 20, c.ink);   // A-B
+        EXPECT_PIXEL(100, 60, c.ink);  // B-C
+        EXPECT_PIXEL(60, 100, c.ink);  // C-D
+        EXPECT_PIXEL(85, 125, c.ink);  // D-E
         EXPECT_PIXEL(150, 150, c.ink);
-        EXPECT_PIXEL(85, 85, kWhite);   // E-A would pass here
-        EXPECT_PIXEL(20, 60, kWhite);   // D-A would pass here
-        EXPECT_PIXEL(60, 30, kWhite);   // the rubber bands left nothing
+        EXPECT_PIXEL(85, 85, kWhite);  // E-A would pass here
+        EXPECT_PIXEL(20, 60, kWhite);  // D-A would pass here
+        EXPECT_PIXEL(60, 30, kWhite);  // the rubber bands left nothing
         if (!c.ends) {
             window->SrcDc_DblClick();
             continue;
