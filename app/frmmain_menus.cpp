@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QMenuBar>
 
+#include "app/ProgramEnd.h"
 #include "app/frmmain.h"
 
 namespace {
@@ -143,7 +144,7 @@ void frmmain::BuildMenuBar() {
 void frmmain::mnuExit_Click() {
     close();  // runs the closing check and the unload
     // The program ends at once after the unload, whatever windows are still open.
-    QCoreApplication::exit(0);
+    ProgramEnd::End(0);
 }
 
 void frmmain::MnuDQue_Click() {

@@ -17,6 +17,7 @@
 #include "app/ErrorReport.h"
 #include "app/Fm1.h"
 #include "app/Globals.h"
+#include "app/ProgramEnd.h"
 #include "app/Settings.h"
 #include "app/WindowPictures.h"
 #include "app/errbox.h"
@@ -283,6 +284,30 @@ TEST_F(MessageWindowsTest, HelpLinksShareOneBrowserWindow) {
     window->upd->trigger();
     ASSERT_NE(Fm1::Existing(), nullptr);
     EXPECT_EQ(Fm1::Existing()->NavigationCount(), 1);
+}
+
+TEST_F(MessageWindowsTest, BrowserWindowOutlivesTheMainWindowAndExitEndsAtOnce) {
+    BrowserGuard browsers;
+    Start();
+    window->gsf->trigger();
+    Fm1* browser = Fm1::Existing();
+    // A window of its own that counts for the program's end: closing or even destroying the main
+    // window leaves it open, so the event loop goes on until it is closed too.
+    EXPECT_EQ(browser->parentWidget(), nullptr);
+    EXPECT_TRUE(browser->testAttribute(Qt::WA_QuitOnClose));
+    window->close();
+    window.reset();
+    QApplication::processEvents();
+    ASSERT_EQ(Fm1::Existing(), browser);
+    EXPECT_TRUE(browser->isVisible());
+    // The exit command ends the program at once, browser window or not.
+    Start();
+    std::vector<int> ends;
+    ProgramEnd::SetHandler([&](int code) { ends.push_back(code); });
+    window->mnuExit->trigger();
+    ProgramEnd::SetHandler({});
+    EXPECT_EQ(ends, std::vector<int>{0});
+    EXPECT_TRUE(browser->isVisible());
 }
 
 TEST(BrowserWindowTest, WebViewKeepsItsTwipsMarginsOnResize) {
