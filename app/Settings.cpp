@@ -61,4 +61,13 @@ QString DraftFile() {
         .toString();
 }
 
+std::size_t HistoryCapBytes() {
+    Init();
+    constexpr qulonglong kDefault = qulonglong{256} << 20;
+    QSettings store;
+    bool ok = false;
+    const qulonglong stored = store.value(QStringLiteral("history/capBytes"), kDefault).toULongLong(&ok);
+    return static_cast<std::size_t>(ok ? stored : kDefault);
+}
+
 }  // namespace Settings

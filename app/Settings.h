@@ -4,6 +4,7 @@
 // file. Every value has a default of our own; a value the user put in the store wins.
 #pragma once
 #include <QString>
+#include <cstddef>
 
 namespace Settings {
 
@@ -32,5 +33,9 @@ QString DefaultLinkAddress(Link link);
 // The draft file written by the close confirmation: the stored value under "draft/file", or
 // autosave.bmp in the folder "file" under the user's application data folder.
 QString DraftFile();
+
+// The most bytes the canvas's undo steps may hold: the stored value under "history/capBytes"
+// (a whole number of bytes), or 256 MiB. The history's baseline copy of the canvas comes on top.
+std::size_t HistoryCapBytes();
 
 }  // namespace Settings

@@ -42,6 +42,7 @@ frmmain::frmmain(QWidget* parent) : QMainWindow(parent), SrcDc(kCanvasWidth, kCa
     BuildHintBox();
     WireCanvasEvents();
     LayoutClientArea();
+    ConnectHistory();  // last: its commit points run after every other handler
 
     resize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {

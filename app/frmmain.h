@@ -23,6 +23,7 @@
 #include "platform/forms/CommonDialog.h"
 #include "platform/forms/Picture.h"
 #include "platform/forms/PictureBox.h"
+#include "platform/forms/PictureBoxHistory.h"
 
 class QAction;
 class QKeyEvent;
@@ -335,6 +336,24 @@ class frmmain : public QMainWindow {
     // The grip press record: set by a left press on any grip (GripDragging is never set back).
     bool GripDragging = false;
     float GripDownX = 0.0f, GripDownY = 0.0f;
+
+    // ---- Undo and redo (app/frmmain_history.cpp) ------------------------------------------
+    // ConnectHistory puts "撤销(&U)" and "重做(&R)" at the top of the Edit menu and wires the commit
+    // points: the end of every canvas gesture (the release) and of a grip drag, the Delete key, and
+    // the end of every menu command (its dialog included). Called once the window is composed,
+    // after every other handler is connected, so that its commits run after them.
+    void ConnectHistory();
+    void mnuUndo_Click();
+    void mnuRedo_Click();
+    // Records what changed on the canvas since the last step as one step (nothing if nothing
+    // changed) and enables the two items by what there is to undo and redo.
+    void CommitCanvasStep();
+    // Forgets every step: the canvas as it is now is where undo stops.
+    void ResetHistory();
+    QAction* mnuUndo = nullptr;
+    QAction* mnuRedo = nullptr;
+    // The canvas's history (after SrcDc, which it refers to). Its cap is Settings::HistoryCapBytes.
+    forms::PictureBoxHistory SrcDcHistory{SrcDc};
 
     // ---- Drawing state ----------------------------------------------------------------------
     int CurrentTool = 0;
