@@ -48,6 +48,8 @@ void frmmain::Form_Load() {
     cmdtool_Click(kToolPencil);
     // 13. The transparent-paste item loses the tick it was created with.
     MnuDQue_Click();
+    // Undo stops at the canvas the start-up made.
+    ResetHistory();
 }
 
 bool frmmain::CloseNeedsConfirmation() const {

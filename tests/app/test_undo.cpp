@@ -425,3 +425,27 @@ TEST_F(UndoTest, NewStepAfterUndoLeavesNothingToRedo) {
 }
 
 }  // namespace
+
+namespace {
+
+// The start-up's new canvas is where undo stops.
+TEST_F(MainWindowTest, UndoStopsAtTheStartUpCanvas) {
+    startupDialog = [](QDialog& form, QWidget*) {
+        auto& d = dynamic_cast<frmNew&>(form);
+        d.txtWidth->setText("120");
+        d.txtHeight->setText("90");
+        d.cmdOK->click();
+        return d.result();
+    };
+    Start();
+    const raster::Surface blank = window->SrcDc.Image();
+    ASSERT_EQ(blank.width(), 120);
+    EXPECT_FALSE(window->mnuUndo->isEnabled());
+    SelectTool(kToolPencil);
+    Gesture(forms::kLeftButton, {{10, 10}, {50, 50}});
+    window->mnuUndo->trigger();
+    EXPECT_TRUE(window->SrcDc.Image() == blank);
+    EXPECT_FALSE(window->mnuUndo->isEnabled());
+}
+
+}  // namespace
