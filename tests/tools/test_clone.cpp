@@ -2,9 +2,12 @@
 // overlay, offset at the first move, patch and overlay at the next), which modifier states mark a
 // source, the offset surviving a tool change, the zero offset before any source, and a patch at
 // the canvas edge.
+#include <QApplication>
 #include <QComboBox>
+#include <QMouseEvent>
 
 #include "app/ShapeOverlay.h"
+#include "platform/forms/PictureBoxWidget.h"
 #include "tests/tools/MainWindowFixture.h"
 
 namespace {
@@ -93,7 +96,18 @@ TEST_F(CloneTest, OnlyAltAloneMarksTheSourceWithAnyButton) {
             EXPECT_EQ(window->MarkX, 200.0f);
             EXPECT_EQ(window->MarkY, 150.0f);
         }
-    }
+    }  // An Alt press as the canvas widget receives it from the window system.
+    SelectTool(kToolClone);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(40, 30),
+                      window->SrcDcView->mapToGlobal(QPointF(40, 30)), Qt::LeftButton, Qt::LeftButton,
+                      Qt::AltModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(40, 30),
+                        window->SrcDcView->mapToGlobal(QPointF(40, 30)), Qt::LeftButton, Qt::NoButton,
+                        Qt::AltModifier);
+    QApplication::sendEvent(window->SrcDcView, &press);
+    QApplication::sendEvent(window->SrcDcView, &release);
+    EXPECT_TRUE(window->CloneSourcePending);
+    EXPECT_EQ(window->shpClone->geometry(), QRect(35, 25, 10, 10));
 }
 
 TEST_F(CloneTest, OffsetSurvivesAToolChangeAndStartsAtZero) {

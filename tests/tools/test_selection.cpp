@@ -3,11 +3,14 @@
 // paste preview and placement, the transparent tick, pastes larger than the canvas, a selection
 // that leaves the canvas, paste followed by a tool choice, and Cut's error report.
 #include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 
 #include "app/ShapeOverlay.h"
 #include "app/errbox.h"
 #include "platform/forms/ModalRunner.h"
+#include "platform/forms/PictureBoxWidget.h"
 #include "tests/tools/MainWindowFixture.h"
 
 namespace {
@@ -100,14 +103,19 @@ TEST_F(SelectionTest, CopyTakesTheSelectionWithItsRightAndBottomEdges) {
 // With the line width at 3 (its start value) the cleared area is still exactly the copied one.
 TEST_F(SelectionTest, CutAndDeleteCopyThenPaintTheAreaInTheCanvasColour) {
     ASSERT_EQ(window->SrcDc.DrawWidth(), 3);
-    for (bool byKey : {false, true}) {
-        SCOPED_TRACE(byKey);
+    enum class Via { Menu, KeyUp, QtKey };
+    for (Via via : {Via::Menu, Via::KeyUp, Via::QtKey}) {
+        SCOPED_TRACE(static_cast<int>(via));
         PaintUnique();
         Select({100, 100}, {120, 110});
-        if (byKey)
-            window->SrcDc.RaiseKeyUp(kDeleteKey, 0);
-        else
-            window->mnuCut->trigger();
+        if (via == Via::Menu) window->mnuCut->trigger();
+        if (via == Via::KeyUp) window->SrcDc.RaiseKeyUp(kDeleteKey, 0);
+        if (via == Via::QtKey) {  // the Delete key as the canvas widget receives it
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_Delete, Qt::NoModifier);
+            QApplication::sendEvent(window->SrcDcView, &press);
+            QApplication::sendEvent(window->SrcDcView, &release);
+        }
         EXPECT_FALSE(window->SelectionVisible());
         ASSERT_EQ(window->pSrc21.ScaleWidth(), 21);
         EXPECT_EQ(Clip(0, 0), Unique(100, 100));
