@@ -28,6 +28,12 @@
 #include "platform/forms/Screen.h"
 #include "tests/tools/MainWindowFixture.h"
 
+// The web engine and the font library keep a few allocations of their own until the process ends;
+// the leak checker of sanitizer builds is told to leave them alone.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libQt6WebEngineCore\nleak:libfontconfig\nleak:libudev\n";
+}
+
 namespace {
 using namespace testing_app;
 

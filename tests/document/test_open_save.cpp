@@ -227,6 +227,11 @@ TEST_F(OpenSaveTest, OpensEveryFormatByItsContent) {
 TEST_F(OpenSaveTest, UnreadableFilesAreReportedAndChangeNothing) {
     QDir().mkpath(Path("in"));
     WriteFile(Path("in/notes.bmp"), Bytes{'j', 'u', 's', 't', ' ', 't', 'e', 'x', 't', '\n'});
+    // A readable picture longer than a canvas may be: one row of kMaxPictureSide + 1 pixels.
+    const int longSide = kMaxPictureSide + 1;
+    WriteFile(Path("in/long.bmp"),
+              fixtures::Bmp(longSide, 1, 24, 0, {},
+                            Bytes(static_cast<std::size_t>((longSide * 3 + 3) / 4 * 4), 0x80)));
     struct Case {
         const char* label;
         QString path;
@@ -237,6 +242,7 @@ TEST_F(OpenSaveTest, UnreadableFilesAreReportedAndChangeNothing) {
     const Case cases[] = {
         {"text named .bmp", Path("in/notes.bmp"), "错误代码:481", "无效图片", true},
         {"missing file", Path("in/gone.jpg"), "错误代码:53", nullptr, false},
+        {"beyond the canvas maximum", Path("in/long.bmp"), "错误代码:7", nullptr, false},
     };
     Start();
     for (const Case& c : cases) {
