@@ -265,6 +265,11 @@ TEST_F(FreehandTest, PickColourTakesTheCanvasColourForLeftAndRightOnly) {
 }
 
 TEST_F(FreehandTest, ReleaseMarksTheDocumentForEveryToolAndKeepsCutDisabled) {
+    // The text tool's release opens its dialog: cancelled here, so it draws nothing.
+    forms::ScopedModalRunner cancel([](QDialog& form, QWidget*) {
+        form.reject();
+        return form.result();
+    });
     for (int tool : {kToolSelect, kToolPickColor, kToolFill, kToolText, kToolNone}) {
         window->setWindowTitle("Pelmora2012");
         window->CurrentTool = tool;
