@@ -1,7 +1,7 @@
 // The cost of the drawing tools through the real frmmain's canvas handlers:
-//   - a flood fill of the whole 4000 x 3000 canvas with the fill tool (press and release, the
-//     release's refresh included) beside OpenCV's 4-connected cv::floodFill of the same pixels and
-//     a plain memory pass over them;
+//   - a flood fill of the whole 4000 x 3000 canvas with the fill tool (its press, the fill shown on
+//     the screen layer) beside OpenCV's 4-connected cv::floodFill of the same pixels and a plain
+//     memory pass over them; and the whole gesture, whose release adds what every release does;
 //   - one pointer move of the rubber band, the paste preview and the clone stamp on a 4000 x 3000
 //     and on a 500 x 400 canvas, the same pixels touched on both, the window painting what changed:
 //     a move must cost the same whatever the canvas size.
@@ -43,20 +43,29 @@ std::unique_ptr<frmmain> MakeWindow(int w, int h, int tool) {
     return window;
 }
 
-void FillThroughTheTool(benchmark::State& state) {
+// The fill happens at the press; `withRelease` also times the release (the modified marker, the
+// refresh and the commit of the undo step), which is common to every tool.
+void FillThroughTheTool(benchmark::State& state, bool withRelease) {
     auto window = MakeWindow(kW, kH, kToolFill);
     raster::COLORREF to = kB, from = kA;
     for (auto _ : state) {
         window->SetPaletteColor1(static_cast<forms::OleColor>(to));
         window->SrcDc.RaiseMouseDown(forms::kLeftButton, 0, 10, 10);
+        if (!withRelease) state.PauseTiming();
         window->SrcDc.RaiseMouseUp(forms::kLeftButton, 0, 10, 10);
+        if (!withRelease) state.ResumeTiming();
         std::swap(from, to);
     }
     if (raster::FromPixel(window->SrcDc.Image().at(kW - 1, kH - 1)) != from)
         state.SkipWithError("not filled");
     state.SetItemsProcessed(state.iterations() * kW * kH);
 }
-BENCHMARK(FillThroughTheTool)->Name("fill_tool_4000x3000/ours")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FillThroughTheTool, press, false)
+    ->Name("fill_tool_4000x3000/ours")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FillThroughTheTool, gesture, true)
+    ->Name("fill_gesture_4000x3000/ours")
+    ->Unit(benchmark::kMillisecond);
 
 void FillFloor(benchmark::State& state) {
     raster::Surface s(kW, kH, kA);
