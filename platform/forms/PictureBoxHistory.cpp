@@ -49,6 +49,14 @@ void CopyTileToImage(const std::uint32_t* tile, const raster::RECT& r, raster::S
                     static_cast<std::size_t>(c.width()) * 4);
 }
 
+// True when the n pixels are equal. No early exit: a run is one tile row (at most 64 pixels), and
+// a loop without branches is compiled to vector code that keeps up with memory.
+bool SameRun(const std::uint32_t* a, const std::uint32_t* b, int n) {
+    std::uint32_t differ = 0;
+    for (int i = 0; i < n; ++i) differ |= a[i] ^ b[i];
+    return differ == 0;
+}
+
 TileGrid GridOf(const raster::Surface& image) {
     TileGrid g = EmptyGridLike(image);
     for (std::size_t i = 0; i < g.tiles.size(); ++i)
@@ -170,25 +178,20 @@ PictureBoxHistory::CommitResult PictureBoxHistory::CommitResized(const BoxState&
 
 std::vector<int> PictureBoxHistory::ChangedTiles() const {
     const raster::Surface& image = m_box.Image();
-    std::vector<char> changed(m_baseline.tiles.size(), 0);
-    // Row by row through the image (sequential reads); a tile found changed is not compared again.
-    for (int y = 0; y < image.height(); ++y) {
-        const int tileRow = y / kTile;
-        const std::size_t offset = static_cast<std::size_t>(y - tileRow * kTile);
-        const std::uint32_t* row = image.row(y);
-        for (int c = 0; c < m_baseline.cols; ++c) {
-            const std::size_t index = static_cast<std::size_t>(tileRow) * m_baseline.cols + c;
-            if (changed[index]) continue;
-            const int x = c * kTile;
-            const int tw = std::min(kTile, image.width() - x);
-            if (std::memcmp(row + x, m_baseline.tiles[index].get() + offset * tw,
-                            static_cast<std::size_t>(tw) * 4))
-                changed[index] = 1;
+    std::vector<int> indices;
+    // Tile by tile: the tile's copy is read in one sequential run, the image in short runs of the
+    // rows it covers; a tile stops being compared at its first differing row.
+    for (std::size_t i = 0; i < m_baseline.tiles.size(); ++i) {
+        const raster::RECT r = m_baseline.TileRect(static_cast<int>(i));
+        const int tw = r.width();
+        const std::uint32_t* tile = m_baseline.tiles[i].get();
+        for (int y = r.top; y < r.bottom; ++y, tile += tw) {
+            if (!SameRun(image.row(y) + r.left, tile, tw)) {
+                indices.push_back(static_cast<int>(i));
+                break;
+            }
         }
     }
-    std::vector<int> indices;
-    for (std::size_t i = 0; i < changed.size(); ++i)
-        if (changed[i]) indices.push_back(static_cast<int>(i));
     return indices;
 }
 
