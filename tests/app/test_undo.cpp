@@ -12,12 +12,15 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QTest>
 #include <cctype>
 #include <functional>
 #include <string>
 
 #include "app/Globals.h"
+#include "app/Settings.h"
 #include "app/ShapeOverlay.h"
 #include "app/WindowPictures.h"
 #include "app/errbox.h"
@@ -37,6 +40,12 @@
 namespace {
 using namespace testing_app;
 using raster::RGB;
+
+// The settings this program reads and writes live in the test location, never in the user's.
+const bool kIsolatedSettings = [] {
+    QStandardPaths::setTestModeEnabled(true);
+    return true;
+}();
 
 constexpr int kW = 300, kH = 200;
 constexpr std::size_t kTileBytes = 64 * 64 * 4;
@@ -446,6 +455,34 @@ TEST_F(MainWindowTest, UndoStopsAtTheStartUpCanvas) {
     window->mnuUndo->trigger();
     EXPECT_TRUE(window->SrcDc.Image() == blank);
     EXPECT_FALSE(window->mnuUndo->isEnabled());
+}
+
+// The cap is the setting "history/capBytes" when it holds a whole number of bytes.
+TEST_F(MainWindowTest, CapComesFromTheSettings) {
+    ASSERT_TRUE(kIsolatedSettings);
+    Settings::Init();
+    struct Case {
+        QVariant stored;  // invalid: nothing stored
+        std::size_t cap;
+    };
+    const Case cases[] = {
+        {QVariant(), std::size_t{256} << 20},
+        {QVariant(qulonglong{123456}), 123456},
+        {QVariant(QStringLiteral("a lot")), std::size_t{256} << 20},
+    };
+    for (const Case& c : cases) {
+        {
+            QSettings store;
+            if (c.stored.isValid())
+                store.setValue(QStringLiteral("history/capBytes"), c.stored);
+            else
+                store.remove(QStringLiteral("history/capBytes"));
+        }
+        EXPECT_EQ(Settings::HistoryCapBytes(), c.cap) << c.stored.toString().toStdString();
+        frmmain w;
+        EXPECT_EQ(w.SrcDcHistory.capBytes(), c.cap);
+    }
+    QSettings().remove(QStringLiteral("history/capBytes"));
 }
 
 }  // namespace
