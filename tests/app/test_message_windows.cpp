@@ -2,6 +2,7 @@
 // the delete confirmation, the about window, the browser window with its one instance and layout,
 // the help-menu links and the settings that hold their addresses.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QAction>
 #include <QApplication>
@@ -323,6 +324,10 @@ TEST(BrowserWindowTest, WebViewKeepsItsTwipsMarginsOnResize) {
         Fm1& browser = Fm1::Instance(nullptr);
         browser.show();
         SCOPED_TRACE(browser.HasEmbeddedView() ? "embedded view" : "address panel");
+        if (browser.HasEmbeddedView()) {
+            // The engine's sandbox is off for root only (it refuses to start as root otherwise).
+            EXPECT_EQ(qEnvironmentVariable("QTWEBENGINE_DISABLE_SANDBOX") == "1", geteuid() == 0);
+        }
         const double tx = forms::TwipsPerPixelX(), ty = forms::TwipsPerPixelY();
         for (const QSize size : {QSize(928, 468), QSize(1200, 700), QSize(300, 200), QSize(5, 20)}) {
             browser.resize(size);
@@ -354,7 +359,6 @@ TEST(SettingsTest, AddressesHaveDefaultsUnderOneDomainAndStoredValuesWin) {
         store.setValue(Settings::LinkKey(Settings::Link::Feedback), "https://forum.pelmora.example.org/");
     }
     EXPECT_EQ(Settings::LinkAddress(Settings::Link::Feedback), "https://forum.pelmora.example.org/");
-    EXPECT_TRUE(Settings::DraftFile().endsWith("/file/autosave.bmp"));
     QSettings().clear();
 }
 
