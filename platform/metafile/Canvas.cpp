@@ -177,11 +177,7 @@ void Canvas::strokeDevice(const Figure& pts, bool closed) {
     }
     const Target t = target();
     const std::size_t segments = closed ? pts.size() : pts.size() - 1;
-    if (width > 1) {
-        for (std::size_t i = 0; i < segments; ++i)
-            WideLine(t, pts[i], pts[(i + 1) % pts.size()], width, Px(m_state.pen.color));
-        return;
-    }
+    if (width > 1) return WidePolyline(t, pts, closed, width, Px(m_state.pen.color));
     ThinPen pen;
     pen.pixel = Px(m_state.pen.color);
     pen.style = style == PS_ALTERNATE ? kDot : (style <= PS_DASHDOTDOT ? style : kSolid);

@@ -243,35 +243,95 @@ void LimitLinear(double k, double m, double minV, double maxV, double& lo, doubl
 
 }  // namespace
 
-void WideLine(const Target& t, PointD a, PointD b, int width, std::uint32_t pixel) {
-    if (t.clip.empty() || !Finite(a) || !Finite(b)) return;
-    const double r = width / 2.0;
-    if (width % 2 == 0) {  // even widths sit between pixel centres, towards the top-left
-        a.x -= 0.5, a.y -= 0.5, b.x -= 0.5, b.y -= 0.5;
+namespace {
+
+// One segment of a wide stroke, shifted for even widths, with the rows it can touch.
+struct WideSegment {
+    PointD a, b;
+    double ux, uy, len;
+    double yTop, yBottom;
+};
+
+// The x interval (lo, hi) the capsule around s covers on row y; false when it misses the row.
+bool CapsuleRow(const WideSegment& s, double r, double y, double& lo, double& hi) {
+    lo = 1e300, hi = -1e300;
+    // The band along the segment.
+    double bl = -1e300, bh = 1e300;
+    LimitLinear(s.ux, (y - s.a.y) * s.uy - s.a.x * s.ux, 0 - 1e-9, s.len + 1e-9, bl, bh);
+    LimitLinear(-s.uy, (y - s.a.y) * s.ux + s.a.x * s.uy, -r, r, bl, bh);
+    if (bl <= bh) lo = bl, hi = bh;
+    // The two round caps.
+    for (const PointD& c : {s.a, s.b}) {
+        const double dy = y - c.y, h2 = r * r - dy * dy;
+        if (h2 <= 0) continue;
+        const double h = std::sqrt(h2);
+        lo = std::min(lo, c.x - h);
+        hi = std::max(hi, c.x + h);
     }
-    const double len = std::hypot(b.x - a.x, b.y - a.y);
-    const double ux = len > 0 ? (b.x - a.x) / len : 1, uy = len > 0 ? (b.y - a.y) / len : 0;
-    const int y0 = ClampToInt(std::floor(std::min(a.y, b.y) - r), t.clip.top, t.clip.bottom);
-    const int y1 = ClampToInt(std::ceil(std::max(a.y, b.y) + r) + 1, t.clip.top, t.clip.bottom);
+    return lo <= hi;
+}
+
+}  // namespace
+
+void WideLine(const Target& t, PointD a, PointD b, int width, std::uint32_t pixel) {
+    WidePolyline(t, Figure{a, b}, /*closed=*/false, width, pixel);
+}
+
+void WidePolyline(const Target& t, const Figure& input, bool closed, int width, std::uint32_t pixel) {
+    if (t.clip.empty() || input.empty()) return;
+    const double r = width / 2.0;
+    // Points closer than a quarter of the width to the last one kept cannot change the stroke
+    // visibly; dropping them keeps the cost of wide curves down.
+    for (const PointD& p : input)
+        if (!Finite(p)) return;
+    Figure pts{input.front()};
+    for (std::size_t i = 1; i + 1 < input.size(); ++i)
+        if (std::hypot(input[i].x - pts.back().x, input[i].y - pts.back().y) >= width / 4.0)
+            pts.push_back(input[i]);
+    if (input.size() > 1) pts.push_back(input.back());
+    if (closed && pts.size() > 2) pts.push_back(pts.front());
+    const double shift = width % 2 == 0 ? -0.5 : 0;  // even widths sit between pixel centres
+    std::vector<WideSegment> segments;
+    for (std::size_t i = 0; i + 1 < pts.size(); ++i) {
+        WideSegment s;
+        s.a = PointD{pts[i].x + shift, pts[i].y + shift};
+        s.b = PointD{pts[i + 1].x + shift, pts[i + 1].y + shift};
+        s.len = std::hypot(s.b.x - s.a.x, s.b.y - s.a.y);
+        s.ux = s.len > 0 ? (s.b.x - s.a.x) / s.len : 1;
+        s.uy = s.len > 0 ? (s.b.y - s.a.y) / s.len : 0;
+        s.yTop = std::min(s.a.y, s.b.y) - r;
+        s.yBottom = std::max(s.a.y, s.b.y) + r;
+        segments.push_back(s);
+    }
+    if (segments.empty()) return;
+    std::sort(segments.begin(), segments.end(),
+              [](const WideSegment& l, const WideSegment& m) { return l.yTop < m.yTop; });
+    double bottom = segments.front().yBottom;
+    for (const WideSegment& s : segments) bottom = std::max(bottom, s.yBottom);
+    const int y0 = ClampToInt(std::floor(segments.front().yTop), t.clip.top, t.clip.bottom);
+    const int y1 = ClampToInt(std::ceil(bottom) + 1, t.clip.top, t.clip.bottom);
+    // Row by row, the union of the capsules' intervals is filled once.
+    std::vector<const WideSegment*> active;
+    std::vector<std::pair<double, double>> spans;
+    std::size_t next = 0;
     for (int y = y0; y < y1; ++y) {
-        double lo = 1e300, hi = -1e300;
-        // The band along the segment.
-        double bl = -1e300, bh = 1e300;
-        LimitLinear(ux, (y - a.y) * uy - a.x * ux, 0 - 1e-9, len + 1e-9, bl, bh);
-        LimitLinear(-uy, (y - a.y) * ux + a.x * uy, -r, r, bl, bh);
-        if (bl <= bh) lo = bl, hi = bh;
-        // The two caps.
-        for (const PointD& c : {a, b}) {
-            const double dy = y - c.y, h2 = r * r - dy * dy;
-            if (h2 <= 0) continue;
-            const double h = std::sqrt(h2);
-            lo = std::min(lo, c.x - h);
-            hi = std::max(hi, c.x + h);
+        while (next < segments.size() && segments[next].yTop <= y) active.push_back(&segments[next++]);
+        std::erase_if(active, [y](const WideSegment* s) { return s->yBottom < y; });
+        spans.clear();
+        for (const WideSegment* s : active) {
+            double lo, hi;
+            if (CapsuleRow(*s, r, y, lo, hi)) spans.emplace_back(lo, hi);
         }
-        if (lo > hi) continue;
-        const int x0 = ClampToInt(std::floor(lo) + 1, t.clip.left, t.clip.right);
-        const int x1 = ClampToInt(std::ceil(hi), t.clip.left, t.clip.right);
-        if (x0 < x1) std::fill(t.surface->row(y) + x0, t.surface->row(y) + x1, pixel);
+        std::sort(spans.begin(), spans.end());
+        std::uint32_t* row = t.surface->row(y);
+        for (std::size_t i = 0; i < spans.size();) {
+            double lo = spans[i].first, hi = spans[i].second;
+            for (++i; i < spans.size() && spans[i].first <= hi; ++i) hi = std::max(hi, spans[i].second);
+            // Pixels strictly inside (lo, hi).
+            const int x0 = ClampToInt(std::floor(lo) + 1, t.clip.left, t.clip.right);
+            const int x1 = ClampToInt(std::ceil(hi), t.clip.left, t.clip.right);
+            if (x0 < x1) std::fill(row + x0, row + x1, pixel);
+        }
     }
 }
 

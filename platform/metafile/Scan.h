@@ -73,6 +73,9 @@ struct ThinPen {
 void ThinLine(const Target& t, PointD a, PointD b, ThinPen& pen);
 // A line `width` pixels wide (>= 2) with round caps around the segment a..b in index space.
 void WideLine(const Target& t, PointD a, PointD b, int width, std::uint32_t pixel);
+// The union of such lines along the points (closed: back to the first), each pixel written once,
+// so that the cost follows the stroke's area and not the number of its segments.
+void WidePolyline(const Target& t, const Figure& pts, bool closed, int width, std::uint32_t pixel);
 // One pixel, if inside the clip.
 void PlotPixel(const Target& t, int x, int y, std::uint32_t pixel);
 
