@@ -2,6 +2,7 @@
 #include "app/Settings.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -53,12 +54,35 @@ QString LinkAddress(Link link) {
     return store.value(LinkKey(link), DefaultLinkAddress(link)).toString();
 }
 
+namespace {
+
+// The program's folder under the XDG state directory (QStandardPaths of this Qt has no state
+// location of its own; the base directory rules are the XDG ones).
+QString stateFolder() {
+    QString base = qEnvironmentVariable("XDG_STATE_HOME");
+    if (base.isEmpty() || QDir::isRelativePath(base))
+        base = QStandardPaths::writableLocation(QStandardPaths::HomeLocation) + QStringLiteral("/.local/state");
+    return base + QLatin1Char('/') + QCoreApplication::organizationName() + QLatin1Char('/') +
+           QCoreApplication::applicationName();
+}
+
+const QString kDraftKey = QStringLiteral("draft/file");
+
+}  // namespace
+
 QString DraftFile() {
     Init();
     QSettings store;
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    return store.value(QStringLiteral("draft/file"), folder + QStringLiteral("/file/autosave.bmp"))
-        .toString();
+    return store.value(kDraftKey, stateFolder() + QStringLiteral("/autosave.bmp")).toString();
+}
+
+void SetDraftFile(const QString& path) {
+    Init();
+    QSettings store;
+    if (path.isEmpty())
+        store.remove(kDraftKey);
+    else
+        store.setValue(kDraftKey, path);
 }
 
 std::size_t HistoryCapBytes() {

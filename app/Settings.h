@@ -31,8 +31,11 @@ QString LinkKey(Link link);
 QString DefaultLinkAddress(Link link);
 
 // The draft file written by the close confirmation: the stored value under "draft/file", or
-// autosave.bmp in the folder "file" under the user's application data folder.
+// autosave.bmp in the program's folder (Pelmora/quillora) under the XDG state directory
+// ($XDG_STATE_HOME when it is an absolute path, otherwise ~/.local/state).
 QString DraftFile();
+// Stores `path` as the draft file; "" removes the stored value, so the default applies again.
+void SetDraftFile(const QString& path);
 
 // The most bytes the canvas's undo steps may hold: the stored value under "history/capBytes"
 // (a whole number of bytes), or 256 MiB. The history's baseline copy of the canvas comes on top.

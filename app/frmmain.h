@@ -168,6 +168,15 @@ class frmmain : public QMainWindow {
     void mnuBoth_Click();
     void mnuStroke_Click();
 
+    // ---- Background from a picture (app/frmmain_mask.cpp) ------------------------------------
+    // Opens frmMask modally over this window; when it is confirmed, ApplyPictureLayer with
+    // Globals::PictureLayerFile. Puts DialogResult back to 2.
+    void mnuMask_Click();
+    // Lays the picture in the file FileName over the whole canvas, stretched with HALFTONE to the
+    // canvas size, skipping every pixel of exactly magenta; repaints the canvas. "" leaves the canvas
+    // unchanged. A file that cannot be loaded gets the error window and leaves the canvas unchanged.
+    void ApplyPictureLayer(const QString& FileName);
+
     // ---- Canvas pointer handlers (tools/pointer_dispatch.cpp) ------------------------------
     void SrcDc_MouseDown(int Button, int Shift, float X, float Y);
     void SrcDc_MouseMove(int Button, int Shift, float X, float Y);

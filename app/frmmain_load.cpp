@@ -7,6 +7,8 @@
 #include "app/ShapeOverlay.h"
 #include "app/Tools.h"
 #include "app/frmmain.h"
+#include "document/save.h"
+#include "platform/forms/ModalRunner.h"
 
 namespace {
 QString startupSizeText(int w, int h) {
@@ -58,10 +60,11 @@ bool frmmain::CloseNeedsConfirmation() const {
 
 void frmmain::Form_QueryUnload(int& /*Cancel*/, int /*UnloadMode*/) {
     // The closing check never cancels. An untitled, modified document is the one case that asks
-    // the user (the close-confirmation window, which is not part of the program yet); every other
-    // document closes unasked.
+    // the user: the close-confirmation window, which may end the program itself (document/save.h).
+    // Every other document closes unasked.
     if (CloseNeedsConfirmation()) {
-        // No confirmation window exists yet: the close goes on unasked.
+        save confirmation(SrcDc, CD1, this);
+        forms::ShowModal(confirmation, this);
     }
 }
 

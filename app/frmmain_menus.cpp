@@ -122,6 +122,7 @@ void frmmain::BuildMenuBar() {
 
     connect(mnuExit, &QAction::triggered, this, [this] { mnuExit_Click(); });
     ConnectImageMenus();  // colour, effects and canvas commands (app/frmmain_image.cpp)
+    connect(mnuMask, &QAction::triggered, this, [this] { mnuMask_Click(); });  // app/frmmain_mask.cpp
     // New canvas, open, save-as, delete, help links and about (document/, app/ message windows).
     connect(mnuNew, &QAction::triggered, this, [this] { mnuNew_Click(); });
     connect(mnuOpen, &QAction::triggered, this, [this] { mnuOpen_Click(); });
