@@ -104,6 +104,10 @@ void frmmain::BuildViewport() {
     }
     itouchView[3] = makeSquare(itouch[3], forms::kPointerDefault);
     itouchView[3]->setObjectName(QStringLiteral("itouch(3)"));
+    // The bars and the button stay above the squares where a grip reaches into the bars' strip.
+    vBar->raise();
+    hBar->raise();
+    pSpacer->raise();
 }
 
 void frmmain::Form_Resize() {

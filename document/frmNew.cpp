@@ -111,9 +111,7 @@ frmNew::frmNew(ColorSource paletteColor1, ColorSource paletteColor2, QWidget* pa
     connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { CmdCancel_Click(); });
 
-    // Tab order: width, height, colour list, OK, cancel; nothing else takes the focus by Tab.
-    for (QWidget* w : {static_cast<QWidget*>(Image1), static_cast<QWidget*>(Label1)})
-        w->setFocusPolicy(Qt::NoFocus);
+    // Tab order: width, height, colour list, OK, cancel (the pictures and labels take no focus).
     setTabOrder(txtWidth, txtHeight);
     setTabOrder(txtHeight, cboColor);
     setTabOrder(cboColor, cmdOK);

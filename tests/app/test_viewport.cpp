@@ -125,6 +125,13 @@ TEST_F(ViewportTest, GripPlacesAndPointerShapes) {
         EXPECT_EQ(window->pGripView[index]->cursor().shape(), shape) << "pGrip(" << index << ")";
         EXPECT_EQ(window->pGripView[index]->size(), QSize(6, 6));
     }
+    // Stacking, bottom to top: canvas, squares, then the bars and the button.
+    const QObjectList& order = window->pHolder->children();
+    for (QWidget* top : {static_cast<QWidget*>(window->vBar), static_cast<QWidget*>(window->hBar),
+                         static_cast<QWidget*>(window->pSpacer)}) {
+        EXPECT_GT(order.indexOf(top), order.indexOf(window->pGripView[0]));
+        EXPECT_GT(order.indexOf(window->pGripView[0]), order.indexOf(window->SrcDcView));
+    }
 }
 
 TEST_F(ViewportTest, GripDrags) {
