@@ -1,7 +1,8 @@
 // The canvas history on a 4000 x 3000 picture box: what a short pencil stroke's step holds and
-// what its commit costs (against a plain comparison pass over the canvas), the cost of a pointer
-// move of the pencil with a history attached and without one (moves do no history work), and an
-// undo of a whole-canvas change against a memcpy of the canvas.
+// what its commit costs, and what a commit that finds nothing costs (both against a plain
+// comparison pass over the canvas); a pointer move of the pencil with a history attached and
+// without one (moves do no history work); and an undo of a whole-canvas change against a memcpy
+// of the canvas.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -65,6 +66,13 @@ void ComparePassFloor(benchmark::State& state) {
     }
 }
 
+// A commit that finds nothing changed: the pass that also opens every undo and redo.
+void CommitUnchanged(benchmark::State& state) {
+    auto box = MakeCanvas();
+    forms::PictureBoxHistory history(*box);
+    for (auto _ : state) benchmark::DoNotOptimize(history.Commit());
+}
+
 void PencilMove(benchmark::State& state, bool withHistory) {
     auto box = MakeCanvas();
     std::unique_ptr<forms::PictureBoxHistory> history;
@@ -110,6 +118,8 @@ void MemcpyFloor(benchmark::State& state) {
 
 BENCHMARK(PencilStrokeStep)->Name("commit_pencil_stroke_4000x3000/ours")->Unit(benchmark::kMillisecond);
 BENCHMARK(ComparePassFloor)->Name("commit_pencil_stroke_4000x3000/floor")->Unit(benchmark::kMillisecond);
+BENCHMARK(CommitUnchanged)->Name("commit_unchanged_4000x3000/ours")->Unit(benchmark::kMillisecond);
+BENCHMARK(ComparePassFloor)->Name("commit_unchanged_4000x3000/floor")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(PencilMove, ours, true)->Name("pencil_move_4000x3000/ours")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(PencilMove, no_history, false)
     ->Name("pencil_move_4000x3000/no_history")
