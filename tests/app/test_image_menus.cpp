@@ -323,6 +323,10 @@ std::function<int(QDialog&)> RgbAnswer(int r, int g, int b, bool confirm) {
 
 TEST_F(ImageMenuTest, RgbAdjustmentAppliesOnlyTheConfirmedOffsets) {
     PaintCanvas(RGB(200, 10, 50));
+    answer = RgbAnswer(0, 0, 0, /*confirm=*/true);  // confirmed untouched: rewritten unchanged
+    window->mnuAdjust->trigger();
+    EXPECT_EQ(Globals::RedDelta, 0);
+    EXPECT_PIXEL(0, 0, RGB(200, 10, 50));
     answer = RgbAnswer(100, 0, -100, /*confirm=*/false);
     window->mnuAdjust->trigger();
     EXPECT_PIXEL(0, 0, RGB(200, 10, 50));
