@@ -26,6 +26,7 @@
 #include "app/errbox.h"
 #include "app/warndywtd.h"
 #include "dialogs/frmBright.h"
+#include "dialogs/frmMask.h"
 #include "dialogs/frmRgb.h"
 #include "dialogs/frmScale.h"
 #include "dialogs/frmStroke.h"
@@ -127,6 +128,9 @@ class UndoTest : public MainWindowTest {
             d->txtHeight->setText("90");
             d->cboColor->setCurrentIndex(1);
             d->cmdOK->click();
+        } else if (auto* d = dynamic_cast<frmMask*>(&form)) {
+            d->txtFilename->setText(maskPath);
+            d->cmdOK->click();
         } else if (auto* d = dynamic_cast<warndywtd*>(&form)) {
             d->Image2->Click();
             d->Command2->click();
@@ -181,6 +185,7 @@ class UndoTest : public MainWindowTest {
 
     bool cancel = false;
     QString openPath;
+    QString maskPath;  // the picture the background dialog chooses
     int errorWindows = 0;
 
   private:
@@ -203,6 +208,7 @@ class UndoEveryChange : public UndoTest, public ::testing::WithParamInterface<Ch
     using UndoTest::DragGrip;
     using UndoTest::Gesture;
     using UndoTest::m_dir;
+    using UndoTest::maskPath;
     using UndoTest::openPath;
     using UndoTest::SelectTool;
     using UndoTest::Tool;
@@ -296,6 +302,14 @@ const ChangeCase kChanges[] = {
          t.Trigger(&frmmain::mnuOpen);
      }},
     {"delete picture", [](T& t) { t.Trigger(&frmmain::mnuClear); }},
+    {"background picture",
+     [](T& t) {
+         t.maskPath = t.m_dir.path() + "/layer.bmp";
+         const QImage layer =
+             MakeBitmap(8, 8, RGB(255, 0, 255), {{1, 1, RGB(0, 90, 0)}, {6, 5, RGB(5, 5, 5)}});
+         ASSERT_TRUE(layer.save(t.maskPath, "BMP"));
+         t.Trigger(&frmmain::mnuMask);
+     }},
 };
 
 TEST_P(UndoEveryChange, UndoGivesTheStateBeforeAndRedoTheStateAfter) {
@@ -371,7 +385,7 @@ TEST_F(UndoTest, CancelledDialogsAndPreviewsAddNoStep) {
     openPath = m_dir.path() + "/never-opened.bmp";
     for (QAction* frmmain::*item :
          {&frmmain::mnuSharpen, &frmmain::mnuAdjust, &frmmain::mnuBright, &frmmain::mnuScale,
-          &frmmain::mnuStroke, &frmmain::mnuNew, &frmmain::mnuOpen, &frmmain::mnuClear})
+          &frmmain::mnuStroke, &frmmain::mnuNew, &frmmain::mnuOpen, &frmmain::mnuClear, &frmmain::mnuMask})
         Trigger(item);
     Tool(kToolText, {{50, 60}});
     cancel = false;
