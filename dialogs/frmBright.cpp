@@ -50,10 +50,16 @@ void frmBright::Form_Load() {
 }
 
 void frmBright::DrawPreview() {
-    raster::HDC view = pView.hDC();
-    raster::SetStretchBltMode(view, raster::HALFTONE);
-    raster::StretchBlt(view, 0, 0, kThumbSize, kThumbSize, m_canvas.hDC(), 0, 0, m_canvas.ScaleWidth(),
-                       m_canvas.ScaleHeight(), raster::SRCCOPY);
+    if (m_fresh.empty()) {
+        raster::HDC view = pView.hDC();
+        raster::SetStretchBltMode(view, raster::HALFTONE);
+        raster::StretchBlt(view, 0, 0, kThumbSize, kThumbSize, m_canvas.hDC(), 0, 0, m_canvas.ScaleWidth(),
+                           m_canvas.ScaleHeight(), raster::SRCCOPY);
+        m_fresh = pView.Image();
+        return;
+    }
+    pView.Image() = m_fresh;
+    pView.ImageChanged(pView.Image().bounds());
 }
 
 void frmBright::sBar_Change() {

@@ -48,8 +48,11 @@ class frmBright : public QDialog {
     void keyPressEvent(QKeyEvent* event) override;
 
   private:
-    // Stretches the whole canvas into the preview box (HALFTONE, 130 x 130).
+    // Stretches the whole canvas into the preview box (HALFTONE, 130 x 130). The canvas cannot
+    // change while this modal dialog is open, so the resampling runs once and later calls copy its
+    // result.
     void DrawPreview();
 
     forms::PictureBox& m_canvas;
+    raster::Surface m_fresh;  // the unadjusted thumbnail, once made
 };

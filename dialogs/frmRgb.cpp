@@ -20,7 +20,7 @@ const char* const kChannelNames[3] = {"红色:", "绿色:", "蓝色:"};
 }  // namespace
 
 frmRgb::frmRgb(forms::PictureBox& canvas, QWidget* parent)
-    : QDialog(parent), pView(336, 80), m_canvas(canvas), m_thumb(kThumbSize, kThumbSize) {
+    : QDialog(parent), pView(336, 80), m_canvas(canvas) {
     dialogs::SetUpFixedDialog(*this, QStringLiteral("红/蓝/绿 调整"), 354, 222);
     for (int i = 0; i < 3; ++i) {
         lblrgb[i] = new QLabel(QString::fromUtf8(kChannelNames[i]), this);
@@ -62,10 +62,14 @@ void frmRgb::Form_Load() {
 }
 
 void frmRgb::DrawPreview() {
-    raster::DeviceContext thumb(&m_thumb);
-    raster::SetStretchBltMode(&thumb, raster::HALFTONE);
-    raster::StretchBlt(&thumb, 0, 0, kThumbSize, kThumbSize, m_canvas.hDC(), 0, 0, m_canvas.ScaleWidth(),
-                       m_canvas.ScaleHeight(), raster::SRCCOPY);
+    if (m_fresh.empty()) {
+        m_fresh = raster::Surface(kThumbSize, kThumbSize);
+        raster::DeviceContext fresh(&m_fresh);
+        raster::SetStretchBltMode(&fresh, raster::HALFTONE);
+        raster::StretchBlt(&fresh, 0, 0, kThumbSize, kThumbSize, m_canvas.hDC(), 0, 0, m_canvas.ScaleWidth(),
+                           m_canvas.ScaleHeight(), raster::SRCCOPY);
+    }
+    m_thumb = m_fresh;
 }
 
 void frmRgb::ShowThumbnail() {

@@ -51,11 +51,13 @@ class frmRgb : public QDialog {
     void keyPressEvent(QKeyEvent* event) override;
 
   private:
-    // The fresh HALFTONE thumbnail of the whole canvas, in m_thumb.
+    // The fresh HALFTONE thumbnail of the whole canvas, in m_thumb. The canvas cannot change while
+    // this modal dialog is open, so the resampling runs once and later calls copy its result.
     void DrawPreview();
     // Copies m_thumb to the preview box's top-left and repaints it.
     void ShowThumbnail();
 
     forms::PictureBox& m_canvas;
     raster::Surface m_thumb;
+    raster::Surface m_fresh;  // the unadjusted thumbnail, once made
 };
