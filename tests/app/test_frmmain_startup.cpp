@@ -272,8 +272,18 @@ TEST_F(StartupTest, ClosingCheckAsksOnlyForAModifiedUntitledDocument) {
     window->SetPanelText(1, "未保存的新文档");
     Gesture(forms::kLeftButton, {{5, 5}});
     EXPECT_TRUE(window->CloseNeedsConfirmation());
-    // The close itself is never cancelled; Exit unloads the window too.
-    EXPECT_TRUE(window->close());
+    // The close itself is never cancelled, also when the close-confirmation window it opens is
+    // closed with its close box; Exit unloads the window too.
+    int confirmations = 0;
+    {
+        forms::ScopedModalRunner closeBox([&](QDialog& form, QWidget*) {
+            ++confirmations;
+            form.reject();
+            return form.result();
+        });
+        EXPECT_TRUE(window->close());
+    }
+    EXPECT_EQ(confirmations, 1);
     window->show();
     window->mnuExit->trigger();
     EXPECT_FALSE(window->isVisible());
