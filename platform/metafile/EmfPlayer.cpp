@@ -55,6 +55,7 @@ enum EmfType : std::uint32_t {
     EMR_PIE = 47,
     EMR_LINETO = 54,
     EMR_ARCTO = 55,
+    EMR_POLYDRAW = 56,
     EMR_SETARCDIRECTION = 57,
     EMR_BEGINPATH = 59,
     EMR_ENDPATH = 60,
@@ -78,6 +79,7 @@ enum EmfType : std::uint32_t {
     EMR_POLYLINETO16 = 89,
     EMR_POLYPOLYLINE16 = 90,
     EMR_POLYPOLYGON16 = 91,
+    EMR_POLYDRAW16 = 92,
     EMR_CREATEMONOBRUSH = 93,
     EMR_CREATEDIBPATTERNBRUSHPT = 94,
     EMR_EXTCREATEPEN = 95,
@@ -105,6 +107,7 @@ class EmfPlayer {
     Figure points(std::size_t at, std::size_t count, bool small) const;
     void poly(std::uint32_t type, bool small);
     void polyPoly(std::uint32_t type, bool small);
+    void polyDraw(bool small);
     std::optional<DibView> dib(std::size_t offInfo, std::size_t offBits, bool paletteIndices) const;
     void blit(std::uint32_t type);
     void text(bool wide);
@@ -176,6 +179,32 @@ void EmfPlayer::polyPoly(std::uint32_t type, bool small) {
         m_c.polyPolygon(figures);
     else
         m_c.polyPolyline(figures);
+}
+
+// Points with a type byte each: move to, line to, three Bézier points, optionally closing.
+void EmfPlayer::polyDraw(bool small) {
+    enum : std::uint8_t { PT_CLOSEFIGURE = 1, PT_LINETO = 2, PT_BEZIERTO = 4, PT_MOVETO = 6 };
+    const std::uint32_t count = m_r.u32(24);
+    const Figure pts = points(28, count, small);
+    ByteSpan types = m_r.sub(28 + std::size_t{count} * (small ? 4 : 8), count);
+    PointD start = m_c.state().current;
+    for (std::size_t k = 0; k < count; ++k) {
+        const std::uint8_t type = types.u8(k);
+        if ((type & PT_MOVETO) == PT_MOVETO) {
+            m_c.moveTo(pts[k]);
+            start = pts[k];
+        } else if (type & PT_BEZIERTO) {
+            if (k + 2 >= count) Invalid();
+            m_c.polyBezier(Figure{pts[k], pts[k + 1], pts[k + 2]}, /*fromCurrent=*/true);
+            k += 2;
+        } else {
+            m_c.lineTo(pts[k]);
+        }
+        if (types.u8(k) & PT_CLOSEFIGURE) {
+            m_c.lineTo(start);
+            m_c.closeFigure();
+        }
+    }
 }
 
 std::optional<DibView> EmfPlayer::dib(std::size_t offInfo, std::size_t offBits, bool paletteIndices) const {
@@ -324,6 +353,12 @@ void EmfPlayer::play(std::uint32_t type, ByteSpan record) {
         case EMR_POLYPOLYLINE16:
         case EMR_POLYPOLYGON16:
             polyPoly(type, true);
+            break;
+        case EMR_POLYDRAW:
+            polyDraw(false);
+            break;
+        case EMR_POLYDRAW16:
+            polyDraw(true);
             break;
         case EMR_SETWINDOWEXTEX:
             m_c.setWindowExt(i(8), i(12));

@@ -63,6 +63,25 @@ inline Bytes EmfShapes() {
     e.ints(59, {}).moveTo(20, 12).lineTo(28, 12).lineTo(24, 19).ints(61, {}).ints(60, {}).ints(62,
                                                                                                {0, 0, 0, 0});
     e.stretchDiBits(24, 0, 6, 6, 0, 0, 2, 2, Quad());
+    e.rec(92, Out()
+                  .i32(0)
+                  .i32(0)
+                  .i32(0)
+                  .i32(0)
+                  .u32(4)
+                  .i16(1)
+                  .i16(25)
+                  .i16(5)
+                  .i16(20)
+                  .i16(9)
+                  .i16(28)
+                  .i16(13)
+                  .i16(22)
+                  .u8(6)
+                  .u8(4)
+                  .u8(4)
+                  .u8(4 | 1)
+                  .b);  // PolyDraw16: move, one closed Bézier
     e.font(3, -10, 400, u"Sans").select(3).textW(2, 2, u"测试");
     return e.bytes();
 }

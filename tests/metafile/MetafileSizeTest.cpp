@@ -183,6 +183,27 @@ TEST(MetafileEmf, PathFilledWithTheBrush) {
         HasPixels(Render(e.bytes()), {{1, 1, kBlue}, {9, 9, kBlue}, {10, 10, kWhite}, {0, 0, kWhite}}));
 }
 
+TEST(MetafileEmf, PolyDrawMovesDrawsAndCloses) {
+    // Move to (1,1), lines to (8,1) and (8,6) closing back to (1,1); move to (1,9), line to (8,9).
+    EmfWriter e(0, 0, 120, 120);
+    Out o;
+    o.i32(0).i32(0).i32(0).i32(0).u32(5);
+    for (auto [x, y] : {std::pair{1, 1}, {8, 1}, {8, 6}, {1, 9}, {8, 9}}) o.i16(x).i16(y);
+    o.u8(6).u8(2).u8(2 | 1).u8(6).u8(2);
+    e.rec(92, o.b);
+    EXPECT_TRUE(HasPixels(Render(e.bytes()), {{4, 1, kBlack},
+                                              {8, 3, kBlack},
+                                              {4, 3, kBlack},
+                                              {4, 9, kBlack},
+                                              {8, 9, kWhite},
+                                              {1, 5, kWhite},
+                                              {2, 5, kWhite}}));
+    // A Bézier point without its two companions is malformed.
+    EmfWriter bad(0, 0, 120, 120);
+    bad.rec(92, Out().i32(0).i32(0).i32(0).i32(0).u32(2).i16(1).i16(1).i16(5).i16(5).u8(6).u8(4).b);
+    EXPECT_EQ(Outcome(bad.bytes()), kInvalid);
+}
+
 TEST(MetafileEmf, StretchDiBitsAndStockObjects) {
     EmfWriter e(0, 0, 120, 120);
     e.stretchDiBits(2, 2, 4, 4, 0, 0, 2, 2, Quad());
