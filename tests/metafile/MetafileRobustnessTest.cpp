@@ -81,11 +81,8 @@ constexpr std::size_t kEmfFirstBody = 88 + 8;
 
 Bytes OneWmf(const std::function<void(WmfWriter&)>& f) {
     WmfWriter w;
-    w.windowExt(8, 8);
-    Bytes ext = w.bytes();
-    WmfWriter only;
-    f(only);
-    return only.bytes();
+    f(w);
+    return w.bytes();
 }
 
 Bytes OneEmf(const std::function<void(EmfWriter&)>& f) {
