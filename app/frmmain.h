@@ -83,6 +83,9 @@ class frmmain : public QMainWindow {
 
     // ---- Start-up and closing (app/frmmain_load.cpp) --------------------------------------
     void Form_Load();
+    // Start-up steps 4 to 8: the new-canvas dialog and its result, the grips, the start-up size
+    // text (app/frmmain_load.cpp).
+    void StartNewCanvas();
     void Form_QueryUnload(int& Cancel, int UnloadMode);
     void Form_Unload(int& Cancel);
     // The closing check's condition: an untitled document carrying the modified marker.
@@ -142,6 +145,10 @@ class frmmain : public QMainWindow {
     // entry; the chosen full path (LastFolder moves to its folder), or "" when cancelled or failed.
     QString ShowFileDialog(bool OpenFlag, const QString& Filter, const QString& Title);
     void mnuOpen_Click();
+    // The open command's steps after its dialog, for `path` ("" = the dialog was cancelled), inside
+    // its error trap: true when the picture was loaded onto the canvas. Also opens the picture named
+    // on the command line (document/open_save.cpp).
+    bool OpenChosenFile(const QString& path);
     void mnuSave_Click();
 
     // ---- Image commands: colour, effects, stretch, flips, border (app/frmmain_image.cpp) ------
@@ -379,6 +386,9 @@ class frmmain : public QMainWindow {
     QString LastFolder;
     // The folder of the program (where Data/ lies); set by main, the build's bin/ by default.
     QString ProgramFolder;
+    // The picture named on the command line (an absolute path), opened by Form_Load in place of the
+    // new-canvas dialog; "" for none. Set by main before Form_Load.
+    QString StartupFile;
 
     // Palette colours (0x00BBGGRR) read and written as plain values.
     forms::OleColor PaletteColor1() const;
@@ -409,7 +419,7 @@ class frmmain : public QMainWindow {
     void BuildOptionPanels();
     void LayoutClientArea();
     void WireCanvasEvents();
-    void BuildViewport();                            // app/viewport.cpp
+    void BuildViewport();                        // app/viewport.cpp
     void ResizeCanvasByGrip(int width, int height);  // app/viewport.cpp
 
     // Start-up option set-up (tools/option_panels.cpp).

@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 
 #include "app/Globals.h"
+#include "app/InstallLayout.h"
 #include "app/ShapeOverlay.h"
 #include "app/Tools.h"
 #include "app/frmmain.h"
@@ -22,9 +23,37 @@ QString canvasSizeText(int w, int h) {
 void frmmain::Form_Load() {
     // 1. Visible behind the start-up dialog.
     show();
-    // 2, 3. Folders.
+    // 2, 3. Folders (the data folder beside the program, or the installed one).
     LastFolder = Tools::AddBackslash(ProgramFolder);
-    Globals::DataFolder = Tools::AddBackslash(ProgramFolder) + QStringLiteral("Data/");
+    Globals::DataFolder = InstallLayout::DataFolderFor(ProgramFolder);
+    // 4 to 8: the new-canvas dialog, unless a picture named on the command line opens instead
+    // once the window is set up (below).
+    if (StartupFile.isEmpty())
+        StartNewCanvas();
+    else
+        Globals::DialogResult = 2;  // its resting value, as the dialog's steps leave it
+    // 9, 10. Option lists and their defaults.
+    FillOptionLists();
+    SelectOptionDefaults();
+    // 11. Texture list, then brush list.
+    LoadPatternList();
+    LoadBrushList();
+    // 12. The pencil, as if its button had been clicked.
+    cmdtool_Click(kToolPencil);
+    // 13. The transparent-paste item loses the tick it was created with.
+    MnuDQue_Click();
+    // The command-line picture opens as the open command opens a chosen file (its folder becomes
+    // LastFolder, as the dialog's choice would); one that cannot be opened has shown its error
+    // window, and the start goes on with the new-canvas dialog.
+    if (!StartupFile.isEmpty()) {
+        LastFolder = Tools::GetFolder(StartupFile);
+        if (!OpenChosenFile(StartupFile)) StartNewCanvas();
+    }
+    // Undo stops at the canvas the start-up made.
+    ResetHistory();
+}
+
+void frmmain::StartNewCanvas() {
     // 4. The new-canvas dialog, modal over this window.
     Globals::DialogResult = 2;
     ShowNewCanvasDialog();
@@ -40,18 +69,6 @@ void frmmain::Form_Load() {
     // 7, 8.
     SetPanelText(3, startupSizeText(SrcDc.ScaleWidth(), SrcDc.ScaleHeight()));
     Globals::DialogResult = 2;
-    // 9, 10. Option lists and their defaults.
-    FillOptionLists();
-    SelectOptionDefaults();
-    // 11. Texture list, then brush list.
-    LoadPatternList();
-    LoadBrushList();
-    // 12. The pencil, as if its button had been clicked.
-    cmdtool_Click(kToolPencil);
-    // 13. The transparent-paste item loses the tick it was created with.
-    MnuDQue_Click();
-    // Undo stops at the canvas the start-up made.
-    ResetHistory();
 }
 
 bool frmmain::CloseNeedsConfirmation() const {

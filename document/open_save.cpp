@@ -61,9 +61,15 @@ QString frmmain::ShowFileDialog(bool OpenFlag, const QString& Filter, const QStr
 }
 
 void frmmain::mnuOpen_Click() {
-    withErrorTrap(this, [this] {
+    // The outline goes before the dialog opens; the rest of the command runs on its answer.
+    if (!shpSelect->isHidden()) shpSelect->hide();
+    OpenChosenFile(ShowFileDialog(/*OpenFlag=*/true, kPictureFilter, kOpenTitle));
+}
+
+bool frmmain::OpenChosenFile(const QString& path) {
+    bool opened = false;
+    withErrorTrap(this, [this, &path, &opened] {
         if (!shpSelect->isHidden()) shpSelect->hide();
-        const QString path = ShowFileDialog(/*OpenFlag=*/true, kPictureFilter, kOpenTitle);
         if (!path.isEmpty()) {
             const forms::Picture picture = forms::LoadPicture(path.toStdString());
             // A picture beyond the canvas maximum is refused before the canvas is touched.
@@ -79,7 +85,9 @@ void frmmain::mnuOpen_Click() {
         CurrentTool = kToolNone;
         WriteCanvasSizeText();
         if (!path.isEmpty()) MarkSaved(path);
+        opened = !path.isEmpty();
     });
+    return opened;
 }
 
 void frmmain::mnuSave_Click() {

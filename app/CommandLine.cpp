@@ -1,0 +1,86 @@
+// The command line of quillora, read with QCommandLineParser.
+#include "app/CommandLine.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/Settings.h"
+
+#ifndef PELMORA_VERSION
+#error "PELMORA_VERSION must be defined by the build"
+#endif
+
+namespace CommandLine {
+namespace {
+
+// The parser with the program's options; the help and version options are Qt's own, so they read
+// as in every other Qt program (-h, --help, -v, --version).
+struct Options {
+    QCommandLineParser parser;
+    Options() {
+        ApplyVersion();
+        parser.setApplicationDescription(QStringLiteral("Pelmora2012 画图程序"));
+        parser.addHelpOption();
+        parser.addVersionOption();
+        parser.addPositionalArgument(QStringLiteral("文件"),
+                                     QStringLiteral("启动时打开的图片(BMP、JPEG、GIF、ICO、CUR、WMF、EMF)"),
+                                     QStringLiteral("[文件]"));
+    }
+};
+
+Request check(QCommandLineParser& parser, const QStringList& arguments, const QString& currentFolder) {
+    Request request;
+    if (!parser.parse(arguments)) {
+        request.error = parser.errorText();
+        return request;
+    }
+    const QStringList files = parser.positionalArguments();
+    if (files.size() > 1) {
+        request.error = QStringLiteral("只能打开一个文件。");
+        return request;
+    }
+    if (files.size() == 1 && files.front().isEmpty()) {
+        request.error = QStringLiteral("文件名是空的。");
+        return request;
+    }
+    if (files.size() == 1)
+        request.file = QDir::cleanPath(QDir(currentFolder).absoluteFilePath(files.front()));
+    return request;
+}
+
+}  // namespace
+
+void ApplyVersion() {
+    Settings::Init();
+    QCoreApplication::setApplicationVersion(QStringLiteral(PELMORA_VERSION));
+}
+
+QString VersionText() {
+    ApplyVersion();
+    return QCoreApplication::applicationName() + QLatin1Char(' ') + QCoreApplication::applicationVersion();
+}
+
+Request Parse(const QStringList& arguments, const QString& currentFolder) {
+    Options options;
+    return check(options.parser, arguments, currentFolder);
+}
+
+QString StartupFile(const QCoreApplication& app) {
+    Options options;
+    const Request request = check(options.parser, app.arguments(), QDir::currentPath());
+    if (request.error.isEmpty()) {
+        // A sound line: Qt's own handling prints the help (-h, --help, --help-all) or the version and
+        // exits; a line with neither goes on.
+        options.parser.process(app);
+        return request.file;
+    }
+    // A malformed line: the error, then the usage, on standard error.
+    std::fprintf(stderr, "%s\n\n%s", qPrintable(request.error), qPrintable(options.parser.helpText()));
+    std::exit(1);
+}
+
+}  // namespace CommandLine

@@ -1,0 +1,33 @@
+// quillora's command line: `quillora [FILE]`, with --help and --version. FILE is the picture the
+// program opens at start-up in place of the new-canvas dialog (frmmain::StartupFile).
+#pragma once
+#include <QString>
+#include <QStringList>
+
+class QCoreApplication;
+
+namespace CommandLine {
+
+// "quillora <version>", the text --version prints (the application name and version that
+// Settings::Init and ApplyVersion set).
+QString VersionText();
+
+// Sets the application version (the project's version) once; idempotent.
+void ApplyVersion();
+
+struct Request {
+    QString file;   // the picture to open at start-up, made absolute; "" for none
+    QString error;  // why the line is malformed; "" when it is sound
+};
+
+// Reads `arguments` (the program name first, Qt's own options already removed) without printing
+// or exiting: a relative FILE is taken from `currentFolder`. --help and --version are left to
+// StartupFile.
+Request Parse(const QStringList& arguments, const QString& currentFolder);
+
+// Reads the application's own command line. --help and --version print to standard output and
+// end the process with status 0; a malformed line prints its error with the usage to standard
+// error and ends it with status 1. Otherwise returns Request::file.
+QString StartupFile(const QCoreApplication& app);
+
+}  // namespace CommandLine
