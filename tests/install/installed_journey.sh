@@ -3,10 +3,10 @@
 # a person would: the layout of the install, the validators on the installed desktop entry and
 # metainfo, `quillora --version` and `--help`, the colour-picker library registered and hosted
 # from the install, then, in a real X server of its own (Xvfb + openbox), the program started by
-# the desktop entry's command with a picture (caption, no new-canvas dialog, the canvas on screen
-# as large as the picture), and with a file that is no picture (the error window, then the
-# new-canvas dialog). Everything started here is stopped by its process id. Exits 77 (skipped)
-# when one of the X tools is not installed.
+# the desktop entry's command without a file (the new-canvas dialog), with a picture (caption, no
+# new-canvas dialog, the canvas on screen as large as the picture), and with a file that is no
+# picture (the error window, then the new-canvas dialog). Everything started here is stopped by its
+# process id. Exits 77 (skipped) when one of the X tools is not installed.
 #
 # Usage: installed_journey.sh <build dir> <app id> <version>
 set -euo pipefail
@@ -117,18 +117,26 @@ wait_window() {  # wait_window <name regex> -> prints the first window id, or no
   echo "$w"
 }
 # The desktop entry's command with %f replaced by the file, run from the installed bin/ on PATH.
-launch() {  # launch <file> <log>
+launch() {  # launch <file or ""> <log>
   local exec_line
   exec_line=$(sed -n 's/^Exec=//p' "$usr/share/applications/$id.desktop")
   local words=()
   read -ra words <<<"$exec_line"
   local argv=()
   for w in "${words[@]}"; do
-    if [ "$w" = "%f" ]; then argv+=("$1"); else argv+=("$w"); fi
+    if [ "$w" != "%f" ]; then argv+=("$w"); elif [ -n "$1" ]; then argv+=("$1"); fi
   done
   (cd "$work" && PATH="$usr/bin:$PATH" QT_QPA_PLATFORM=xcb exec "${argv[@]}") >"$2" 2>&1 &
   pids+=($!)
 }
+
+# ---- from the menu, without a file: the new-canvas dialog over the main window
+launch "" "$work/quillora0.log"
+program=${pids[-1]}
+new=$(wait_window '^欢迎$')
+[ -n "$new" ] || fail "no new-canvas dialog when started without a file: $(cat "$work/quillora0.log")"
+[ -n "$(wait_window '^Pelmora2012$')" ] || fail "no main window behind the new-canvas dialog"
+stop "$program"
 
 # ---- a picture: 300 x 200 of one colour no part of the window uses, with a 1-pixel frame
 pictures="$work/图片"

@@ -191,10 +191,14 @@ TEST_F(StartupFileTest, UnopenableFileShowsTheOpenCommandsErrorThenTheNewCanvasD
         {"notes.bmp", "this is a text, not a picture\n"},
         {"empty.jpg", ""},
         {"gone.bmp", nullptr},
+        {"", nullptr},  // the folder itself
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const QString path = c.content ? Fixture(c.name, c.content) : m_dir.path() + "/图片/" + c.name;
+        QDir().mkpath(m_dir.path() + "/图片");
+        const QString path = c.content ? Fixture(c.name, c.content)
+                             : *c.name ? m_dir.path() + "/图片/" + c.name
+                                       : m_dir.path() + "/图片";
         const Seen byMenu = OpenByMenu(path);
         ASSERT_EQ(byMenu.windows.size(), 1);
         const Seen started = StartWith(path);
@@ -205,7 +209,8 @@ TEST_F(StartupFileTest, UnopenableFileShowsTheOpenCommandsErrorThenTheNewCanvasD
         EXPECT_EQ(started.caption, "Pelmora2012");
         EXPECT_EQ(started.name, "未保存的新文档");
         EXPECT_EQ(started.sizeText, "画布:宽 500 高 400");
-        EXPECT_EQ(started.lastFolder, (m_dir.path() + "/图片").toStdString());
+        EXPECT_EQ(started.lastFolder, byMenu.lastFolder);
+        EXPECT_EQ(started.lastFolder, (c.name[0] ? m_dir.path() + "/图片" : m_dir.path()).toStdString());
         EXPECT_EQ(started.tool, kToolPencil);
         EXPECT_FALSE(started.transparentTick);
         EXPECT_EQ(started.image.width(), 500);
