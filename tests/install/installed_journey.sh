@@ -150,7 +150,7 @@ sleep 1.5
 [ -z "$(xdotool search --name '^欢迎$' 2>/dev/null || true)" ] || fail "the new-canvas dialog opened with a picture"
 [ -z "$(xdotool search --name '错误' 2>/dev/null || true)" ] || fail "an error window opened with a picture"
 [ "$(xdotool getwindowname "$win")" = "Pelmora2012" ] || fail "caption: $(xdotool getwindowname "$win")"
-import -window "$win" "$work/shot1.png"
+import -window root "$work/shot1.png"  # screen coordinates: the main window is the only one
 # The canvas on screen: the bounding box of the picture's frame colour is the picture's size, and
 # its inside colour fills the box 1 pixel in (the resize grips may cover bits of the edges).
 bbox() {  # bbox <png> <colour> -> WxH+X+Y of the pixels of that colour
@@ -161,6 +161,19 @@ inside=$(bbox "$work/shot1.png" '#1E8C5A')
 [ "${frame%%+*}" = "300x200" ] || fail "canvas frame on screen is $frame, expected 300x200"
 IFS=+ read -r _ fx fy <<<"$frame"
 [ "$inside" = "298x198+$((fx + 1))+$((fy + 1))" ] || fail "canvas inside on screen is $inside, frame $frame"
+# The installed data folder is found: the magic bag stamps the first installed brush in the
+# foreground colour (black) where the canvas is pressed. Its button lies 384 pixels down the tool
+# strip, which starts where the canvas's row 0 is less 2 (the canvas sits at (115, 45) of the client
+# area, the strip at (0, 43)).
+blacks() { convert "$1" -crop "298x198+$((fx + 1))+$((fy + 1))" -fill white +opaque black -fill black -opaque black \
+  -negate -format '%[fx:round(mean*w*h)]' info:; }
+[ "$(blacks "$work/shot1.png")" = 0 ] || fail "black on the canvas before the stamp"
+xdotool mousemove $((fx - 115 + 56)) $((fy - 2 + 384 + 12)) click 1
+sleep 0.3
+xdotool mousemove $((fx + 150)) $((fy + 100)) click 1
+sleep 0.5
+import -window root "$work/shot2.png"
+[ "$(blacks "$work/shot2.png")" -gt 20 ] || fail "no brush stamp: the installed brushes were not found"
 stop "$program"
 
 # ---- a file that is no picture: the error window, then the new-canvas dialog
