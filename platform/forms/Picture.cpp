@@ -75,27 +75,31 @@ void CheckSize(const QSize& size) {
         Raise(kErrOutOfMemory);
 }
 
+raster::Surface NewSurface(int width, int height) {
+    try {
+        return raster::Surface(width, height);
+    } catch (const std::bad_alloc&) {
+        Raise(kErrOutOfMemory);
+    }
+}
+
 // Alpha composed over white, then the pixels moved into a Surface.
 raster::Surface ToSurface(const QImage& decoded) {
     CheckSize(decoded.size());
     QImage img =
         decoded.convertToFormat(decoded.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     if (img.isNull()) Raise(kErrOutOfMemory);
-    raster::Surface s;
-    try {
-        s = raster::Surface(img.width(), img.height());
-    } catch (const std::bad_alloc&) {
-        Raise(kErrOutOfMemory);
-    }
+    raster::Surface s = NewSurface(img.width(), img.height());
+    const int width = img.width();
     const bool alpha = img.format() == QImage::Format_ARGB32;
     for (int y = 0; y < img.height(); ++y) {
         const auto* src = reinterpret_cast<const std::uint32_t*>(img.constScanLine(y));
         std::uint32_t* dst = s.row(y);
         if (!alpha) {
-            for (int x = 0; x < img.width(); ++x) dst[x] = src[x] | 0xFF000000u;
+            for (int x = 0; x < width; ++x) dst[x] = src[x] | 0xFF000000u;
             continue;
         }
-        for (int x = 0; x < img.width(); ++x) {
+        for (int x = 0; x < width; ++x) {
             const std::uint32_t p = src[x];
             const std::uint32_t a = p >> 24;
             auto over = [a](std::uint32_t c) { return (c * a + 255u * (255u - a) + 127u) / 255u; };
@@ -103,6 +107,25 @@ raster::Surface ToSurface(const QImage& decoded) {
         }
     }
     return s;
+}
+
+// Reads one opaque picture. The reader is handed a QImage over a Surface's own pixels: Qt's
+// decoders reuse an image of the right size and format (opaque RGB32, as JPEG and most bitmaps
+// decode), so the picture lands in the Surface without a copy. Any other result (grey, indexed,
+// with alpha) comes back in an image of Qt's and is converted as usual.
+raster::Surface ReadIntoSurface(QImageReader& reader) {
+    const QSize size = reader.size();
+    if (size.isValid() && !size.isEmpty()) {
+        raster::Surface s = NewSurface(size.width(), size.height());
+        QImage target(reinterpret_cast<uchar*>(s.data()), s.width(), s.height(), s.stride() * 4,
+                      QImage::Format_RGB32);
+        if (!reader.read(&target)) RaiseInvalid();
+        if (target.constBits() == reinterpret_cast<const uchar*>(s.data())) return s;
+        return ToSurface(target);
+    }
+    const QImage img = reader.read();
+    if (img.isNull()) RaiseInvalid();
+    return ToSurface(img);
 }
 
 // Icons and cursors hold several images; the largest (the last of equal size) is the picture.
@@ -144,10 +167,12 @@ Picture DecodeWithQt(const std::uint8_t* data, std::size_t size) {
     const QByteArray format = reader.format();
     if (!AcceptedFormat(format)) RaiseInvalid();
     CheckSize(reader.size());
-    const bool icon = format == "ico" || format == "cur";
-    const QImage img = icon ? ReadLargest(reader, bytes) : reader.read();
-    if (img.isNull()) RaiseInvalid();
-    return Picture(ToSurface(img), icon ? PictureType::Icon : PictureType::Bitmap);
+    if (format == "ico" || format == "cur") {
+        const QImage img = ReadLargest(reader, bytes);
+        if (img.isNull()) RaiseInvalid();
+        return Picture(ToSurface(img), PictureType::Icon);
+    }
+    return Picture(ReadIntoSurface(reader), PictureType::Bitmap);
 }
 
 }  // namespace

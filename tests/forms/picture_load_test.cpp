@@ -192,6 +192,29 @@ TEST(LoadPicture, JpegAlsoUnderABmpName) {
     }
 }
 
+// Colour JPEGs decode straight into the picture's pixels, grey ones through a conversion: either
+// way the picture equals what Qt's reader makes of the same bytes.
+TEST(LoadPicture, JpegPixelsEqualQtsOwnDecoding) {
+    fixtures::Scratch dir;
+    for (const QImage::Format format : {QImage::Format_RGB32, QImage::Format_Grayscale8}) {
+        SCOPED_TRACE(format);
+        QImage img(37, 21, format);
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) img.setPixelColor(x, y, QColor(x * 6, y * 12, (x ^ y) * 4));
+        QByteArray out;
+        QBuffer buffer(&out);
+        buffer.open(QIODevice::WriteOnly);
+        img.save(&buffer, "JPEG", 90);
+        const QImage expected = QImage::fromData(out, "JPEG").convertToFormat(QImage::Format_RGB32);
+        const forms::Picture pic = forms::LoadPicture(dir.write("p.jpg", Bytes(out.begin(), out.end())));
+        ASSERT_EQ(pic.Width(), expected.width());
+        ASSERT_EQ(pic.Height(), expected.height());
+        for (int y = 0; y < expected.height(); ++y)
+            for (int x = 0; x < expected.width(); ++x)
+                ASSERT_EQ(pic.surface().at(x, y), expected.pixel(x, y)) << "pixel (" << x << ", " << y << ")";
+    }
+}
+
 TEST(LoadPicture, HalfTransparentIconPixelIsBlendedWithWhite) {
     fixtures::Scratch dir;
     const fixtures::IconImage half{1, 1, {0x80FF0000u}, {}};
