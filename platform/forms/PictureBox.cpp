@@ -168,11 +168,12 @@ void PictureBox::syncAttributes() {
 }
 
 void PictureBox::clearImageToBackground() {
-    m_image.fill(raster::ResolveOleColor(m_backColor));
-    if (m_picture.empty()) return;
-    const raster::Surface& p = m_picture.surface();
-    raster::RECT r = raster::Intersect(p.bounds(), m_image.bounds());
-    CopyRect(p, m_image, r);
+    const raster::RECT covered = m_picture.empty()
+                                     ? raster::RECT{}
+                                     : raster::Intersect(m_picture.surface().bounds(), m_image.bounds());
+    // A picture covering the whole image leaves no background to show: one pass, not two.
+    if (!(covered == m_image.bounds())) m_image.fill(raster::ResolveOleColor(m_backColor));
+    if (!covered.empty()) CopyRect(m_picture.surface(), m_image, covered);
 }
 
 void PictureBox::SetBackColor(OleColor color) {
