@@ -171,7 +171,14 @@ void WriteFileAtomically(const std::string& path, const std::function<void(const
     if (fd < 0) RaiseFileError(errno, target, "SavePicture");
     TempFile temp(fd, tmpl);
     if (::fchmod(fd, mode) != 0) RaiseFileError(errno, target, "SavePicture");
-    produce([&](const void* data, std::size_t size) { WriteAll(fd, data, size, target); });
+    off_t written = 0;
+    produce([&](const void* data, std::size_t size) {
+        WriteAll(fd, data, size, target);
+        // Start putting this chunk on the disk now, while the next one is made, so that the fsync
+        // below has little left to wait for. Only a hint: the fsync still decides.
+        ::sync_file_range(fd, written, static_cast<off_t>(size), SYNC_FILE_RANGE_WRITE);
+        written += static_cast<off_t>(size);
+    });
     if (::fsync(fd) != 0) RaiseFileError(errno, target, "SavePicture");
     if (temp.close() != 0) RaiseFileError(errno, target, "SavePicture");
     if (::rename(temp.path().c_str(), target.c_str()) != 0) RaiseFileError(errno, target, "SavePicture");
