@@ -10,56 +10,10 @@
 # Usage: save_confirm_journey.sh <path to quillora>
 set -euo pipefail
 program=$1
-for tool in Xvfb openbox xdotool import convert identify; do
-  command -v "$tool" >/dev/null 2>&1 || { echo "SKIP: $tool is not installed"; exit 77; }
-done
-
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null || true; done
-  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-  echo "FAIL: $*" >&2
-  [ -n "${E2E_FAILURE_SHOT:-}" ] && import -window root "$E2E_FAILURE_SHOT" 2>/dev/null
-  exit 1
-}
-pause() { sleep "${1:-0.15}"; }
-
-# ---- X server on a free display: Xvfb picks the number and writes it to the descriptor.
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-exec 3>&-
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$(head -n1 "$work/display")"
-
-# ---- openbox: new windows take the focus; Alt+F4 asks the focused window to close; mouse bindings
-# only on the title bar. A "Frame" or "Client"
-# binding (the default Alt+drag move among them) grabs presses inside the window, so none is made.
-cat >"$work/rc.xml" <<'XML'
-<?xml version="1.0" encoding="UTF-8"?>
-<openbox_config xmlns="http://openbox.org/3.4/rc">
-  <focus><focusNew>yes</focusNew><followMouse>no</followMouse></focus>
-  <placement><policy>Smart</policy></placement>
-  <desktops><number>1</number></desktops>
-  <keyboard>
-    <keybind key="A-F4"><action name="Close"/></keybind>
-  </keyboard>
-  <mouse>
-    <context name="Titlebar">
-      <mousebind button="Left" action="Press"><action name="Focus"/><action name="Raise"/></mousebind>
-    </context>
-  </mouse>
-</openbox_config>
-XML
-HOME="$work" openbox --config-file "$work/rc.xml" >"$work/openbox.log" 2>&1 &
-pids+=($!)
-sleep 0.5
+. "$(dirname "$0")/../support/x_session.sh"
+x_require Xvfb openbox xdotool import convert identify
+# Alt+F4 asks the focused window to close, as its close box does.
+x_start '<keybind key="A-F4"><action name="Close"/></keybind>'
 
 # ---- the program
 HOME="$work" XDG_RUNTIME_DIR="$work" QT_QPA_PLATFORM=xcb "$program" >"$work/quillora.log" 2>&1 &
@@ -88,10 +42,6 @@ eval "$(xdotool getwindowgeometry --shell "$win")"
 wx=$X
 wy=$Y
 
-pixel() {  # pixel x y (screen) -> RRGGBB of the screen now
-  import -window root -crop "1x1+$1+$2" -depth 8 txt:- 2>/dev/null | grep -o '#[0-9A-Fa-f]\{6\}' | head -n1 | tr -d '#' |
-    tr 'a-f' 'A-F'
-}
 # The client area starts at the first all-white row below the menu bar (the window is white there).
 menu=0
 for dy in $(seq 1 60); do

@@ -13,25 +13,11 @@ set -euo pipefail
 build=$1
 id=$2
 version=$3
-for tool in Xvfb openbox xdotool import convert desktop-file-validate appstreamcli; do
-  command -v "$tool" >/dev/null 2>&1 || { echo "SKIP: $tool is not installed"; exit 77; }
-done
-
-work=$(mktemp -d)
-pids=()
+. "$(dirname "$0")/../support/x_session.sh"
+x_require Xvfb openbox xdotool import convert desktop-file-validate appstreamcli
 stop() {  # stop <pid>: ends one process started here and waits for it
   kill "$1" 2>/dev/null || true
   wait "$1" 2>/dev/null || true
-}
-cleanup() {
-  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do stop "${pids[i]}"; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-  echo "FAIL: $*" >&2
-  [ -n "${E2E_FAILURE_SHOT:-}" ] && [ -n "${DISPLAY:-}" ] && import -window root "$E2E_FAILURE_SHOT" 2>/dev/null
-  exit 1
 }
 export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share"
 export XDG_RUNTIME_DIR="$work/run"
@@ -86,26 +72,7 @@ QT_QPA_PLATFORM=offscreen "$usr/bin/zandrel-host" --check --properties "$work/ho
   >"$work/host.log" 2>&1 || fail "zandrel-host --check: $(cat "$work/host.log")"
 
 # ---- X server on a free display, and openbox
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-exec 3>&-
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$(head -n1 "$work/display")"
-cat >"$work/rc.xml" <<'XML'
-<?xml version="1.0" encoding="UTF-8"?>
-<openbox_config xmlns="http://openbox.org/3.4/rc">
-  <focus><focusNew>yes</focusNew><followMouse>no</followMouse></focus>
-  <placement><policy>Smart</policy></placement>
-  <desktops><number>1</number></desktops>
-  <keyboard></keyboard>
-  <mouse></mouse>
-</openbox_config>
-XML
-openbox --config-file "$work/rc.xml" >"$work/openbox.log" 2>&1 &
-pids+=($!)
-sleep 0.5
+x_start
 
 wait_window() {  # wait_window <name regex> -> prints the first window id, or nothing after 10 s
   local w=""
