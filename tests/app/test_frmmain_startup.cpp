@@ -156,6 +156,8 @@ TEST_F(StartupTest, MenuBarCaptionsAndShortcuts) {
         {"mnuSave", "另存为(&S)...", "Ctrl+S"},
         {"mnuExit", "退出(&X)", ""},
         {"mnuEdit", "编辑(&E)", ""},
+        {"mnuUndo", "撤销(&U)", "Ctrl+Z"},
+        {"mnuRedo", "重做(&R)", "Ctrl+Y"},
         {"mnuCut", "剪切(&T)", "Ctrl+X"},
         {"mnuCopy", "复制(&C)", "Ctrl+C"},
         {"mnuPaste", "粘贴(&P)", "Ctrl+V"},
@@ -216,7 +218,10 @@ TEST_F(StartupTest, MenuBarCaptionsAndShortcuts) {
     // Separators where the bar has them.
     EXPECT_EQ(window->mnuFile->actions().at(3)->objectName(), "hstaepa");
     EXPECT_TRUE(window->mnuFile->actions().at(3)->isSeparator());
-    EXPECT_TRUE(window->mnuEdit->actions().at(4)->isSeparator());
+    // Undo and redo stand apart at the top of the Edit menu; redo also answers Ctrl+Shift+Z.
+    EXPECT_TRUE(window->mnuEdit->actions().at(2)->isSeparator());
+    EXPECT_TRUE(window->mnuEdit->actions().at(7)->isSeparator());
+    EXPECT_EQ(window->mnuRedo->shortcuts().value(1).toString(), "Ctrl+Shift+Z");
     EXPECT_TRUE(window->mnuImage->actions().at(1)->isSeparator());
     EXPECT_TRUE(window->bz2->actions().at(3)->isSeparator());
 }
