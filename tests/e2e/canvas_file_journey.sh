@@ -10,20 +10,12 @@
 set -euo pipefail
 program=$1
 . "$(dirname "$0")/../support/x_session.sh"
+. "$(dirname "$0")/main_window.sh"
 x_require Xvfb openbox xdotool import convert
 x_start
 
 # ---- the program
-HOME="$work" XDG_RUNTIME_DIR="$work" QT_QPA_PLATFORM=xcb "$program" >"$work/quillora.log" 2>&1 &
-pids+=($!)
-win=""
-for _ in $(seq 100); do
-  win=$(xdotool search --name '^Pelmora2012' 2>/dev/null | head -n1 || true)
-  [ -n "$win" ] && break
-  sleep 0.1
-done
-[ -n "$win" ] || fail "no quillora window: $(cat "$work/quillora.log")"
-sleep 1
+q_launch "$program"
 # The start-up's new-canvas dialog has the focus in its width field: 800, Tab, 600, Tab, the
 # colour list one entry down ("黑色"), Enter (OK is the default button).
 xdotool key ctrl+a
@@ -34,30 +26,8 @@ xdotool key Tab Down Return
 sleep 0.8
 [ "$(xdotool getwindowname "$win")" = "Pelmora2012" ] || fail "caption at start: $(xdotool getwindowname "$win")"
 
-# Window origin (the X window holds the menu bar and the client area below it).
-eval "$(xdotool getwindowgeometry --shell "$win")"
-wx=$X
-wy=$Y
+q_client_area
 
-# The client area starts at the first all-white row below the menu bar (the window is white there).
-menu=0
-for dy in $(seq 1 60); do
-  if [ "$(pixel $((wx + 600)) $((wy + dy)))" = "FFFFFF" ] && [ "$(pixel $((wx + 850)) $((wy + dy)))" = "FFFFFF" ]; then
-    menu=$dy
-    break
-  fi
-done
-[ "$menu" -gt 0 ] || fail "client area not found"
-cx=$wx
-cy=$((wy + menu))
-
-click() {  # click x y button (client pixels)
-  xdotool mousemove "$((cx + $1))" "$((cy + $2))"
-  pause
-  xdotool click "$3"
-  pause
-}
-caption() { xdotool getwindowname "$win"; }
 # The canvas's pixel (0, 0) in client pixels: strip 112 + 3, top bar 43 + 2.
 ox=$((112 + 3))
 oy=$((43 + 2))
