@@ -60,10 +60,10 @@ bool AcceptedFormat(const QByteArray& format) {
 }
 
 void RaiseAllocationLimit() {
-    // Qt refuses images above 128 MiB by default; our own limit is the surface maximum, checked
+    // Qt refuses images above 128 MiB by default; our own limit is the picture maximum, checked
     // before each read, so Qt's limit is raised to cover a 32-bit image of that size.
     static const bool once = [] {
-        QImageReader::setAllocationLimit(static_cast<int>((raster::kMaxSurfacePixels * 4) >> 20) + 1);
+        QImageReader::setAllocationLimit(static_cast<int>((kMaxPicturePixels * 4) >> 20) + 1);
         return true;
     }();
     (void)once;
@@ -71,8 +71,7 @@ void RaiseAllocationLimit() {
 
 void CheckSize(const QSize& size) {
     if (!size.isValid()) return;
-    if (static_cast<std::int64_t>(size.width()) * size.height() > raster::kMaxSurfacePixels)
-        Raise(kErrOutOfMemory);
+    if (static_cast<std::int64_t>(size.width()) * size.height() > kMaxPicturePixels) Raise(kErrOutOfMemory);
 }
 
 raster::Surface NewSurface(int width, int height) {

@@ -12,7 +12,7 @@
 //   kErrDiskFull (61)          the device ran out of space while writing
 //   kErrPathFileAccess (75)    the path names a folder, or another I/O failure
 //   kErrInvalidPicture (481)   "无效图片": the content is no picture we can read
-//   kErrOutOfMemory (7)        the picture is larger than raster::kMaxSurfacePixels
+//   kErrOutOfMemory (7)        the picture is larger than kMaxPicturePixels, or cannot be allocated
 // A failed save leaves any existing file under that name untouched.
 #pragma once
 #include <cstddef>
@@ -24,6 +24,11 @@
 #include "platform/raster/Surface.h"
 
 namespace forms {
+
+// The largest picture the loaders decode: 2^28 pixels (16384 x 16384, 1 GiB of pixels), the size of
+// the largest canvas. A header that declares more is refused (7) before any pixel memory is taken,
+// so a small file can never make the program allocate more than that.
+constexpr std::int64_t kMaxPicturePixels = std::int64_t{1} << 28;
 
 enum class PictureType : int { None = 0, Bitmap = 1, Metafile = 2, Icon = 3, EnhancedMetafile = 4 };
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/forms/Picture.h"
 #include "platform/forms/RuntimeError.h"
 
 namespace forms {
@@ -88,7 +89,7 @@ bool ReadBmpHeader(const std::uint8_t* data, std::size_t size, BmpHeader* header
     if (h.compression == kBiBitfields && headerSize == 40) h.paletteOffset += 12;
     const std::int64_t rows = h.height < 0 ? -h.height : h.height;
     if (h.width <= 0 || rows == 0) RaiseInvalid();
-    if (h.width * rows > raster::kMaxSurfacePixels) Raise(kErrOutOfMemory);
+    if (h.width * rows > kMaxPicturePixels) Raise(kErrOutOfMemory);
     if (h.offBits >= size) RaiseInvalid();
     if (h.compression == kBiRle8 && h.bpp != 8) RaiseInvalid();
     if (h.compression == kBiRle4 && h.bpp != 4) RaiseInvalid();

@@ -25,7 +25,7 @@ struct BmpHeader {
 };
 
 // False for content that does not start with "BM". For BMP content, checks the headers: a size
-// above raster::kMaxSurfacePixels raises 7; headers that do not fit the file, a zero size, an
+// above kMaxPicturePixels raises 7; headers that do not fit the file, a zero size, an
 // unknown depth or uncompressed pixel data shorter than the headers promise raise 481.
 bool ReadBmpHeader(const std::uint8_t* data, std::size_t size, BmpHeader* header);
 

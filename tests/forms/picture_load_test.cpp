@@ -271,6 +271,10 @@ TEST(LoadPicture, SizesAboveTheLimitAreRefusedBeforeAllocating) {
     // A header that claims 40000 x 40000 pixels (1.6e9, above 2^30) over a few bytes of data.
     Bytes huge = fixtures::Bmp(40000, 40000, 24, 0, {}, Bytes(64, 0));
     EXPECT_EQ(ErrorOf(dir.write("huge.bmp", huge)), forms::kErrOutOfMemory);
+    // Run-length data may legitimately leave most of a picture unset, so a kilobyte can declare
+    // any size: one pixel more than the largest picture is refused, not allocated.
+    Bytes rle = fixtures::Bmp(16385, 16384, 8, 1, kPalette, {0, 1});
+    EXPECT_EQ(ErrorOf(dir.write("rle.bmp", rle)), forms::kErrOutOfMemory);
 }
 
 TEST(LoadPicture, PicturesAboveQtsDefaultAllocationLimitLoad) {
