@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileDialog>
@@ -214,11 +215,17 @@ TEST(CommonDialogReal, FileDialogShowsDescriptionsAndMatchesCaseless) {
         for (int i = 0; combo && i < combo->count(); ++i) shownFilters.append(combo->itemText(i));
         auto* model = fd->findChild<QFileSystemModel*>();
         if (model) {
-            QEventLoop loop;
-            QObject::connect(model, &QFileSystemModel::directoryLoaded, &loop, &QEventLoop::quit);
-            QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+            // The model lists the folder from a thread of its own; on a loaded machine its first
+            // signals may concern other folders, so wait for this folder's rows themselves (and a
+            // little longer, so that a file the filter should hide would have arrived too).
             fd->show();
-            loop.exec();
+            const auto rows = [&] { return model->rowCount(model->index(dir.path())); };
+            QElapsedTimer clock;
+            clock.start();
+            while (rows() < 3 && clock.elapsed() < 10000)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            for (clock.restart(); clock.elapsed() < 200;)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
             const QModelIndex root = model->index(dir.path());
             for (int r = 0; r < model->rowCount(root); ++r)
                 listed.append(model->index(r, 0, root).data().toString());
