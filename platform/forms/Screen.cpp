@@ -70,7 +70,15 @@ double PixelsToTwipsY(double pixels) {
 }
 
 QStringList ScreenFonts() {
-    return QFontDatabase::families();
+    // Qt names a family that several foundries provide "Family [Foundry]". A font is chosen by its
+    // family name alone, so the list shows that name once, where the family first appears.
+    QStringList fonts;
+    for (const QString& family : QFontDatabase::families()) {
+        const qsizetype bracket = family.lastIndexOf(QStringLiteral(" ["));
+        const QString name = bracket > 0 && family.endsWith(QLatin1Char(']')) ? family.left(bracket) : family;
+        if (!fonts.contains(name)) fonts.append(name);
+    }
+    return fonts;
 }
 
 }  // namespace forms

@@ -20,7 +20,8 @@ int TwipsToPixelsY(double twips);
 double PixelsToTwipsX(double pixels);
 double PixelsToTwipsY(double pixels);
 
-// The font families installed on the system, in the order the system lists them (not sorted).
+// The font families installed on the system, in the order the system lists them (not sorted), each
+// family once under its plain name (without the foundry Qt adds when several provide it).
 QStringList ScreenFonts();
 
 }  // namespace forms

@@ -1,6 +1,8 @@
 // Dir listing, beep count, screen factors and fonts, colour conversion, the property store, timers.
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
+
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
@@ -116,8 +118,15 @@ TEST(ScreenTest, TwipsFollowTheLogicalDpi) {
 TEST(ScreenTest, FontsInTheSystemOrder) {
     const QStringList fonts = ScreenFonts();
     EXPECT_FALSE(fonts.isEmpty());
-    EXPECT_EQ(fonts, QFontDatabase::families());
     EXPECT_TRUE(fonts.contains(QStringLiteral("WenQuanYi Micro Hei")));
+    // Every family the system has, once, by its plain name, in the system's order.
+    QStringList expected;
+    for (QString family : QFontDatabase::families()) {
+        family.remove(QRegularExpression(QStringLiteral(" \\[[^\\]]*\\]$")));
+        if (!expected.contains(family)) expected.append(family);
+    }
+    EXPECT_EQ(fonts, expected);
+    for (const QString& f : fonts) EXPECT_FALSE(f.endsWith(QLatin1Char(']'))) << f.toStdString();
 }
 
 TEST(QtColorTest, ConvertsBothWaysAndResolvesSystemColours) {
