@@ -6,7 +6,6 @@
 #include <QDir>
 
 #include <cstdio>
-#include <cstdlib>
 
 #include "app/Settings.h"
 
@@ -69,18 +68,25 @@ Request Parse(const QStringList& arguments, const QString& currentFolder) {
     return check(options.parser, arguments, currentFolder);
 }
 
-QString StartupFile(const QCoreApplication& app) {
+StartUp ReadStartUp(const QCoreApplication& app) {
     Options options;
     const Request request = check(options.parser, app.arguments(), QDir::currentPath());
-    if (request.error.isEmpty()) {
-        // A sound line: Qt's own handling prints the help (-h, --help, --help-all) or the version and
-        // exits; a line with neither goes on.
-        options.parser.process(app);
-        return request.file;
+    if (!request.error.isEmpty()) {
+        // A malformed line: the error, then the usage, on standard error.
+        std::fprintf(stderr, "%s\n\n%s", qPrintable(request.error), qPrintable(options.parser.helpText()));
+        return StartUp{QString(), 1};
     }
-    // A malformed line: the error, then the usage, on standard error.
-    std::fprintf(stderr, "%s\n\n%s", qPrintable(request.error), qPrintable(options.parser.helpText()));
-    std::exit(1);
+    // --help-all also lists Qt's own options, which only Qt's handling prints (it ends the process).
+    if (options.parser.isSet(QStringLiteral("help-all"))) options.parser.process(app);
+    if (options.parser.isSet(QStringLiteral("help"))) {
+        std::fputs(qPrintable(options.parser.helpText()), stdout);
+        return StartUp{QString(), 0};
+    }
+    if (options.parser.isSet(QStringLiteral("version"))) {
+        std::printf("%s\n", qPrintable(VersionText()));
+        return StartUp{QString(), 0};
+    }
+    return StartUp{request.file, -1};
 }
 
 }  // namespace CommandLine

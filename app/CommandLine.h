@@ -25,9 +25,16 @@ struct Request {
 // StartupFile.
 Request Parse(const QStringList& arguments, const QString& currentFolder);
 
-// Reads the application's own command line. --help and --version print to standard output and
-// end the process with status 0; a malformed line prints its error with the usage to standard
-// error and ends it with status 1. Otherwise returns Request::file.
-QString StartupFile(const QCoreApplication& app);
+// What the command line asks of the start-up: the picture to open (made absolute, "" for none),
+// or, with exitCode 0 or above, to end the program at once with that status.
+struct StartUp {
+    QString file;
+    int exitCode = -1;
+};
+
+// Reads the application's own command line. --help and --version print to standard output (status
+// 0); a malformed line prints its error with the usage to standard error (status 1). The caller
+// ends the program by returning from main, so everything is torn down in order.
+StartUp ReadStartUp(const QCoreApplication& app);
 
 }  // namespace CommandLine

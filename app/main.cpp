@@ -14,11 +14,12 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     Settings::Init();
     forms::InstallRuntimeUi(app);
-    // `quillora [FILE]`; --help and --version print and end the program here.
-    const QString startupFile = CommandLine::StartupFile(app);
+    // `quillora [FILE]`; --help, --version and a malformed line end the program here.
+    const CommandLine::StartUp line = CommandLine::ReadStartUp(app);
+    if (line.exitCode >= 0) return line.exitCode;
     frmmain window;
     window.ProgramFolder = QCoreApplication::applicationDirPath();
-    window.StartupFile = startupFile;
+    window.StartupFile = line.file;
     window.Form_Load();
     return app.exec();
 }
