@@ -1,6 +1,6 @@
-// frmmain's menu bar: every menu and item with its caption, access key and shortcut, and the
-// handlers of the shell's own items (exit, the transparent-paste tick). Items served by commands
-// that are not built yet are present and enabled but do nothing when chosen.
+// frmmain's menu bar: every menu and item with its caption, access key and shortcut, the handlers
+// of the shell's own items (exit, the transparent-paste tick), and the wiring of every other item
+// to its handler in the file of its concern.
 #include <QAction>
 #include <QCoreApplication>
 #include <QMenu>
