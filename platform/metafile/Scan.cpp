@@ -301,6 +301,11 @@ void WidePolyline(const Target& t, const Figure& input, bool closed, int width, 
         s.uy = s.len > 0 ? (s.b.y - s.a.y) / s.len : 0;
         s.yTop = std::min(s.a.y, s.b.y) - r;
         s.yBottom = std::max(s.a.y, s.b.y) + r;
+        // A capsule wholly beside or above/below the clip adds no pixel, and the union of the
+        // rest restricted to the clip is unchanged without it: leave it out of the row loop.
+        if (std::max(s.a.x, s.b.x) + r < t.clip.left - 1 || std::min(s.a.x, s.b.x) - r > t.clip.right + 1 ||
+            s.yBottom < t.clip.top - 1 || s.yTop > t.clip.bottom + 1)
+            continue;
         segments.push_back(s);
     }
     if (segments.empty()) return;

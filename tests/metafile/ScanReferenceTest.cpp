@@ -73,8 +73,11 @@ TEST(MetafileScan, FillMatchesPointInPolygonAtPixelCentres) {
 
 TEST(MetafileScan, WideStrokeMatchesDistanceToItsSegments) {
     std::mt19937 rng(7);
-    std::uniform_real_distribution<double> coord(-4, kSize + 4);
-    for (int round = 0; round < 300; ++round) {
+    // Points just around the surface, then far around it, so that many segments lie wholly
+    // beside, above or below it.
+    for (int round = 0; round < 600; ++round) {
+        const double margin = round < 300 ? 4 : kSize;
+        std::uniform_real_distribution<double> coord(-margin, kSize + margin);
         const int width = 2 + static_cast<int>(rng() % 11);
         Figure pts{PointD{coord(rng), coord(rng)}};
         while (pts.size() < 2 + rng() % 5) {
