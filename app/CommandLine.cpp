@@ -6,6 +6,7 @@
 #include <QDir>
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "app/Settings.h"
 
@@ -68,16 +69,67 @@ Request Parse(const QStringList& arguments, const QString& currentFolder) {
     return check(options.parser, arguments, currentFolder);
 }
 
-StartUp ReadStartUp(const QCoreApplication& app) {
+QStringList WithoutWindowSystemOptions(const QStringList& arguments) {
+    // Qt's options that take the next argument as their value, and those that stand alone.
+    static const QStringList withValue = {"platform",
+                                          "platformpluginpath",
+                                          "platformtheme",
+                                          "plugin",
+                                          "qwindowgeometry",
+                                          "geometry",
+                                          "qwindowtitle",
+                                          "title",
+                                          "qwindowicon",
+                                          "icon",
+                                          "session",
+                                          "display",
+                                          "name",
+                                          "visual",
+                                          "style",
+                                          "stylesheet"};
+    static const QStringList alone = {"reverse",     "sync",   "nograb", "dograb",
+                                      "widgetcount", "qdevel", "qdebug", "testability"};
+    QStringList kept;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        if (i == 0 || !argument.startsWith(QLatin1Char('-')) || argument == QLatin1String("--")) {
+            kept << argument;
+            continue;
+        }
+        const QString name = argument.mid(argument.startsWith(QLatin1String("--")) ? 2 : 1);
+        if (alone.contains(name) || name.startsWith(QLatin1String("style=")) ||
+            name.startsWith(QLatin1String("stylesheet=")))
+            continue;
+        if (withValue.contains(name)) {
+            ++i;  // its value, when there is one
+            continue;
+        }
+        kept << argument;
+    }
+    return kept;
+}
+
+StartUp ReadBeforeWindowSystem(int& argc, char** argv) {
+    QCoreApplication reader(argc, argv);
+    return ReadStartUp(WithoutWindowSystemOptions(reader.arguments()));
+}
+
+void ShowAllHelp(const QCoreApplication& app) {
     Options options;
-    const Request request = check(options.parser, app.arguments(), QDir::currentPath());
+    options.parser.process(app);  // --help-all prints and exits
+    std::exit(0);
+}
+
+StartUp ReadStartUp(const QStringList& arguments) {
+    Options options;
+    const Request request = check(options.parser, arguments, QDir::currentPath());
     if (!request.error.isEmpty()) {
         // A malformed line: the error, then the usage, on standard error.
         std::fprintf(stderr, "%s\n\n%s", qPrintable(request.error), qPrintable(options.parser.helpText()));
         return StartUp{QString(), 1};
     }
     // --help-all also lists Qt's own options, which only Qt's handling prints (it ends the process).
-    if (options.parser.isSet(QStringLiteral("help-all"))) options.parser.process(app);
+    if (options.parser.isSet(QStringLiteral("help-all"))) return StartUp{QString(), -1, true};
     if (options.parser.isSet(QStringLiteral("help"))) {
         std::fputs(qPrintable(options.parser.helpText()), stdout);
         return StartUp{QString(), 0};

@@ -1,6 +1,6 @@
-// quillora's entry point: sets up the runtime's user interface (Chinese texts, a font that covers
-// Chinese), reads the command line (`quillora [FILE]`), creates the main window and runs its
-// start-up, then the event loop.
+// quillora's entry point: reads the command line (`quillora [FILE]`) before anything needs the
+// window system, sets up the runtime's user interface (Chinese texts, a font that covers Chinese),
+// creates the main window and runs its start-up, then the event loop.
 #include <QApplication>
 
 #include "app/CommandLine.h"
@@ -9,14 +9,15 @@
 #include "platform/forms/UiSetup.h"
 
 int main(int argc, char** argv) {
+    // --help, --version and a malformed line end the program here, with or without a display.
+    const CommandLine::StartUp line = CommandLine::ReadBeforeWindowSystem(argc, argv);
+    if (line.exitCode >= 0) return line.exitCode;
     // The browser window's web engine shares OpenGL contexts; it must be said before the application.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
+    if (line.allHelp) CommandLine::ShowAllHelp(app);
     Settings::Init();
     forms::InstallRuntimeUi(app);
-    // `quillora [FILE]`; --help, --version and a malformed line end the program here.
-    const CommandLine::StartUp line = CommandLine::ReadStartUp(app);
-    if (line.exitCode >= 0) return line.exitCode;
     frmmain window;
     window.ProgramFolder = QCoreApplication::applicationDirPath();
     window.StartupFile = line.file;

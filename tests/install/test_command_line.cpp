@@ -1,9 +1,11 @@
-// The command line (`quillora [FILE]`, read without printing) and where the program finds its
-// data folder in the build tree and in an installed tree.
+// The command line (`quillora [FILE]`, read without printing, and the real program answering it
+// without a display) and where the program finds its data folder in the build tree and in an
+// installed tree.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include "app/CommandLine.h"
@@ -51,6 +53,61 @@ TEST(CommandLineTest, VersionTextIsTheApplicationNameAndTheProjectVersion) {
     EXPECT_TRUE(text.startsWith("quillora ")) << text.toStdString();
     EXPECT_EQ(text.mid(9), QCoreApplication::applicationVersion());
     EXPECT_FALSE(QCoreApplication::applicationVersion().isEmpty());
+}
+
+TEST(CommandLineTest, WindowSystemOptionsAreLeftToQt) {
+    struct Case {
+        QStringList arguments, kept;  // after the program name
+    };
+    const Case cases[] = {
+        {{"-platform", "offscreen", "a.bmp"}, {"a.bmp"}},
+        {{"--platform", "offscreen", "--version"}, {"--version"}},
+        {{"-style=fusion", "-reverse", "-display", ":9", "--help"}, {"--help"}},
+        {{"-stylesheet", "s.qss", "--", "b.bmp"}, {"--", "b.bmp"}},
+        {{"-x", "-platformx", "a.bmp"}, {"-x", "-platformx", "a.bmp"}},
+        {{"-style"}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        EXPECT_EQ(CommandLine::WithoutWindowSystemOptions(QStringList{"quillora"} + c.arguments),
+                  QStringList{"quillora"} + c.kept);
+    }
+}
+
+// The real program with no display to connect to: the line is answered before the window system is
+// needed, with the same texts and statuses as with one.
+TEST(CommandLineTest, HelpVersionAndErrorsNeedNoDisplay) {
+    struct Case {
+        QStringList arguments;
+        int status;
+        QString out, err;  // text each stream must hold
+    };
+    const Case cases[] = {
+        {{"--help"}, 0, "--version", ""},
+        {{"-h"}, 0, "[文件]", ""},
+        {{"--version"}, 0, CommandLine::VersionText() + "\n", ""},
+        {{"-platform", "offscreen", "-v"}, 0, CommandLine::VersionText(), ""},
+        {{"a.bmp", "b.bmp"}, 1, "", "只能打开一个文件。"},
+        {{"--no-such-option"}, 1, "", "[文件]"},
+    };
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) environment.remove(name);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        QProcess program;
+        program.setProcessEnvironment(environment);
+        program.start(QStringLiteral(QUILLORA_PROGRAM), c.arguments);
+        ASSERT_TRUE(program.waitForFinished(30000));
+        const QString out = QString::fromUtf8(program.readAllStandardOutput());
+        const QString err = QString::fromUtf8(program.readAllStandardError());
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << err.toStdString();
+        EXPECT_EQ(program.exitCode(), c.status) << err.toStdString();
+        EXPECT_TRUE(out.contains(c.out)) << out.toStdString();
+        EXPECT_TRUE(err.contains(c.err)) << err.toStdString();
+        if (c.status == 0) {
+            EXPECT_TRUE(err.isEmpty()) << err.toStdString();
+        }
+    }
 }
 
 TEST(InstallLayoutTest, DataFolderBesideTheProgramThenTheInstalledOne) {
