@@ -2,8 +2,6 @@
 // the help menu's link handlers of frmmain.
 #include "app/Fm1.h"
 
-#include <unistd.h>
-
 #include <QDesktopServices>
 #include <QGuiApplication>
 #include <QLabel>
@@ -12,10 +10,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-#ifdef PELMORA_HAVE_WEBENGINE
-#include <QWebEngineView>
-#endif
-
+#include "app/WebViewModule.h"
 #include "app/frmmain.h"
 #include "platform/forms/Screen.h"
 
@@ -37,14 +32,6 @@ Fm1::ExternalOpener& externalOpener() {
     static Fm1::ExternalOpener opener = [](const QUrl& url) { QDesktopServices::openUrl(url); };
     return opener;
 }
-
-#ifdef PELMORA_HAVE_WEBENGINE
-// The web engine refuses to start as root with its sandbox on; the sandbox goes off for root only.
-void prepareWebEngine() {
-    if (geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-}
-#endif
 
 }  // namespace
 
@@ -81,13 +68,10 @@ Fm1::Fm1(QWidget* owner) : QWidget(nullptr, Qt::Window) {
 }
 
 void Fm1::BuildWebView() {
-#ifdef PELMORA_HAVE_WEBENGINE
     if (embeddedAllowed()) {
-        prepareWebEngine();
-        WebBrowser1 = new QWebEngineView(this);
-        m_embedded = true;
+        WebBrowser1 = WebViewModule::CreateView(this);
+        m_embedded = WebBrowser1 != nullptr;
     }
-#endif
     if (!WebBrowser1) {
         // Without an embedded view: the address, and a button that opens it in the system browser.
         WebBrowser1 = new QWidget(this);
@@ -112,12 +96,10 @@ void Fm1::BuildWebView() {
 void Fm1::Navigate(const QString& address) {
     m_address = address;
     ++m_navigations;
-#ifdef PELMORA_HAVE_WEBENGINE
     if (m_embedded) {
-        static_cast<QWebEngineView*>(WebBrowser1)->setUrl(QUrl(address));
+        WebViewModule::Navigate(WebBrowser1, QUrl(address));
         return;
     }
-#endif
     m_addressLabel->setText(address);
     externalOpener()(QUrl(address));
 }
@@ -133,6 +115,16 @@ void Fm1::Form_Resize() {
 void Fm1::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     Form_Resize();
+}
+
+void Fm1::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    Form_Resize();
+}
+
+void Fm1::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    Form_Resize();  // the frame comes with the window manager's first placement
 }
 
 void OpenLink(Settings::Link link, QWidget* owner) {

@@ -4,9 +4,10 @@
 // task-bar entry; it has no parent, so it stays open (and keeps the program running) after the
 // main window has been closed, until the user closes it. Closing destroys it.
 //
-// The web view WebBrowser1 is a Qt WebEngine view when the program is built with it
-// (PELMORA_HAVE_WEBENGINE) and embedded views are allowed; otherwise a panel that shows the
-// address and hands it to the system's browser (replaceable for tests).
+// The web view WebBrowser1 is a Qt WebEngine view when the web view module is there (built with
+// PELMORA_WEBENGINE; loaded when the first browser window is made) and embedded views are allowed;
+// otherwise a panel that shows the address and hands it to the system's browser (replaceable for
+// tests).
 //
 // Also the help menu's link handlers of frmmain (upd_Click, gsf_Click, myemail_Click), in Fm1.cpp.
 #pragma once
@@ -36,7 +37,9 @@ class Fm1 : public QWidget {
     bool HasEmbeddedView() const { return m_embedded; }
 
     // Layout: the web view at the top-left, 125 twips narrower and 400 twips lower than the
-    // window's outer size (never below 0).
+    // window's outer size (never below 0). Laid out again when the window is shown and when the
+    // window manager's frame arrives (it changes the outer size but not the client size), so the
+    // first layout is already the one for the framed window.
     void Form_Resize();
 
     QWidget* WebBrowser1 = nullptr;
@@ -49,6 +52,8 @@ class Fm1 : public QWidget {
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
 
   private:
     explicit Fm1(QWidget* owner);

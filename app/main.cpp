@@ -6,18 +6,18 @@
 #include "app/CommandLine.h"
 #include "app/Settings.h"
 #include "app/frmmain.h"
+#include "platform/forms/FirstPaintExit.h"
 #include "platform/forms/UiSetup.h"
 
 int main(int argc, char** argv) {
     // --help, --version and a malformed line end the program here, with or without a display.
     const CommandLine::StartUp line = CommandLine::ReadBeforeWindowSystem(argc, argv);
     if (line.exitCode >= 0) return line.exitCode;
-    // The browser window's web engine shares OpenGL contexts; it must be said before the application.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     if (line.allHelp) CommandLine::ShowAllHelp(app);
     Settings::Init();
     forms::InstallRuntimeUi(app);
+    forms::ExitAfterFirstPaintIfAsked();  // for the start-up benchmark only
     frmmain window;
     window.ProgramFolder = QCoreApplication::applicationDirPath();
     window.StartupFile = line.file;
