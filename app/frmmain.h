@@ -83,7 +83,7 @@ class frmmain : public QMainWindow {
 
     // ---- Start-up and closing (app/frmmain_load.cpp) --------------------------------------
     void Form_Load();
-    // Start-up steps 4 to 8: the new-canvas dialog and its result, the grips, the start-up size
+    // The start-up's new canvas: the new-canvas dialog and its result, the grips, the start-up size
     // text (app/frmmain_load.cpp).
     void StartNewCanvas();
     void Form_QueryUnload(int& Cancel, int UnloadMode);

@@ -21,26 +21,26 @@ QString canvasSizeText(int w, int h) {
 }  // namespace
 
 void frmmain::Form_Load() {
-    // 1. Visible behind the start-up dialog.
+    // Visible behind the start-up dialog.
     show();
-    // 2, 3. Folders (the data folder beside the program, or the installed one).
+    // Folders (the data folder beside the program, or the installed one).
     LastFolder = Tools::AddBackslash(ProgramFolder);
     Globals::DataFolder = InstallLayout::DataFolderFor(ProgramFolder);
-    // 4 to 8: the new-canvas dialog, unless a picture named on the command line opens instead
+    // The new-canvas dialog, unless a picture named on the command line opens instead
     // once the window is set up (below).
     if (StartupFile.isEmpty())
         StartNewCanvas();
     else
         Globals::DialogResult = 2;  // its resting value, as the dialog's steps leave it
-    // 9, 10. Option lists and their defaults.
+    // Option lists and their defaults.
     FillOptionLists();
     SelectOptionDefaults();
-    // 11. Texture list, then brush list.
+    // Texture list, then brush list.
     LoadPatternList();
     LoadBrushList();
-    // 12. The pencil, as if its button had been clicked.
+    // The pencil, as if its button had been clicked.
     cmdtool_Click(kToolPencil);
-    // 13. The transparent-paste item loses the tick it was created with.
+    // The transparent-paste item loses the tick it was created with.
     MnuDQue_Click();
     // The command-line picture opens as the open command opens a chosen file (its folder becomes
     // LastFolder, as the dialog's choice would); one that cannot be opened has shown its error
@@ -54,19 +54,18 @@ void frmmain::Form_Load() {
 }
 
 void frmmain::StartNewCanvas() {
-    // 4. The new-canvas dialog, modal over this window.
+    // The new-canvas dialog, modal over this window.
     Globals::DialogResult = 2;
     ShowNewCanvasDialog();
-    // 5. Only a confirmed dialog changes the canvas (a size that cannot be allocated is refused
+    // Only a confirmed dialog changes the canvas (a size that cannot be allocated is refused
     // with the dialog's Ne1 window and leaves the design canvas).
     if (Globals::DialogResult == 1 && ResizeCanvasOrReport(Globals::CanvasWidth, Globals::CanvasHeight)) {
         SrcDc.SetBackColor(Globals::CanvasBackColor);
         if (!shpSelect->isHidden()) shpSelect->hide();
         Form_Resize();
     }
-    // 6.
+    // The grips around the canvas, then the start-up size in the status bar.
     PlaceGrips();
-    // 7, 8.
     SetPanelText(3, startupSizeText(SrcDc.ScaleWidth(), SrcDc.ScaleHeight()));
     Globals::DialogResult = 2;
 }

@@ -26,16 +26,16 @@ void frmmain::ApplyPictureLayer(const QString& FileName) {
     const int w = SrcDc.ScaleWidth();
     const int h = SrcDc.ScaleHeight();
     try {
-        // 1. The picture takes pMask's size; an empty name gives an empty picture, which leaves
+        // The picture takes pMask's size; an empty name gives an empty picture, which leaves
         // pMask all magenta and so the canvas unchanged. A file that loaded in the dialog may be
         // gone or broken by now: that failure is reported, before the canvas is touched.
         pMask.SetPicture(forms::LoadPicture(FileName.toStdString()));
-        // 2, 3. The whole picture smoothed to the canvas size.
+        // The whole picture smoothed to the canvas size.
         SrcBrush2.SetSize(w, h);
         raster::SetStretchBltMode(SrcBrush2.hDC(), raster::HALFTONE);
         raster::StretchBlt(SrcBrush2.hDC(), 0, 0, w, h, pMask.hDC(), 0, 0, pMask.ScaleWidth(),
                            pMask.ScaleHeight(), raster::SRCCOPY);
-        // 4, 5. Onto the canvas, the key colour skipped.
+        // Onto the canvas, the key colour skipped.
         if (w > 0 && h > 0)
             raster::TransparentBlt(SrcDc.hDC(), 0, 0, w, h, SrcBrush2.hDC(), 0, 0, w, h, raster::kMagenta);
         SrcDc.Refresh();
@@ -45,7 +45,7 @@ void frmmain::ApplyPictureLayer(const QString& FileName) {
         ErrorReport::Report(this, forms::kErrOutOfMemory,
                             QString::fromStdString(forms::StandardDescription(forms::kErrOutOfMemory)));
     }
-    // 6. Nothing of the picture stays in the buffers (the brush tool prepares SrcBrush2 afresh).
+    // Nothing of the picture stays in the buffers (the brush tool prepares SrcBrush2 afresh).
     pMask.SetPicture(forms::Picture());
     SrcBrush2.SetPicture(forms::Picture());
 }

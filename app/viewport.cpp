@@ -113,18 +113,18 @@ void frmmain::BuildViewport() {
 void frmmain::Form_Resize() {
     if (!hBar) return;  // before the viewport is built
     const int SW = client->width(), SH = client->height();
-    setWidth(pHolder, SW - pHolder->x());                     // 1
-    setHeight(pHolder, SH - sbar1->height() - pHolder->y());  // 2
+    setWidth(pHolder, SW - pHolder->x());
+    setHeight(pHolder, SH - sbar1->height() - pHolder->y());
     const int VW = pHolder->width(), VH = pHolder->height();
-    setHeight(pTools, VH + 2);                // 3
-    setLeft(vBar, VW - vBar->width());        // 4
-    setHeight(vBar, VH - kBarThickness);      // 5
-    setTop(hBar, VH - hBar->height());        // 6
-    setWidth(hBar, VW - kBarThickness);       // 7
-    setLeft(pSpacer, VW - pSpacer->width());  // 8
-    setTop(pSpacer, VH - pSpacer->height());  // 9
-    UpdateScrollBars();                       // 10
-    ShowScrollBarsByState();                  // 11
+    setHeight(pTools, VH + 2);
+    setLeft(vBar, VW - vBar->width());
+    setHeight(vBar, VH - kBarThickness);
+    setTop(hBar, VH - hBar->height());
+    setWidth(hBar, VW - kBarThickness);
+    setLeft(pSpacer, VW - pSpacer->width());
+    setTop(pSpacer, VH - pSpacer->height());
+    UpdateScrollBars();
+    ShowScrollBarsByState();
 }
 
 void frmmain::ShowScrollBarsByState() {

@@ -142,16 +142,14 @@ void frmText::BuildControls() {
 }
 
 void frmText::Form_Load() {
-    // 1. No window icon: a null icon would fall back to the application's, a transparent one
+    // No window icon: a null icon would fall back to the application's, a transparent one
     // shows nothing.
     QPixmap none(16, 16);
     none.fill(Qt::transparent);
     setWindowIcon(QIcon(none));
-    // 2 - 4.
     FillLists();
-    // 5.
     txtText->setPlainText(Globals::TextString);
-    // 6 - 8. Each selection redraws the preview.
+    // The last choices are selected again; each selection redraws the preview.
     cboFont->setCurrentIndex(FindListIndex(cboFont, Globals::TextFontName));
     cboSize->setCurrentIndex(FindListIndex(cboSize, QString::number(Globals::TextFontSize)));
     cboStyle->setCurrentIndex(Globals::TextFontStyle);
@@ -189,15 +187,13 @@ void frmText::cboStyle_Click() {
 }
 
 void frmText::ShowPreview() {
-    // 1.
     const std::string sample = kSample;
-    // 2.
     Step([&] { pPreview.Cls(); });
-    // 3. Nothing selected in cboSize (while Form_Load selects the font) reads 0, which the box
+    // Nothing selected in cboSize (while Form_Load selects the font) reads 0, which the box
     // refuses: that step alone is skipped.
     Step([&] { pPreview.SetFontSize(forms::Val(cboSize->currentText().toStdString())); });
     Step([&] { pPreview.SetFontName(cboFont->currentText().toStdString()); });
-    // 4. With no style selected the attributes stay as they were.
+    // With no style selected the attributes stay as they were.
     Step([&] {
         const int index = cboStyle->currentIndex();
         if (index < 0 || index >= static_cast<int>(kTextStyles.size())) return;
@@ -206,7 +202,7 @@ void frmText::ShowPreview() {
         pPreview.SetFontItalic(style.italic);
         pPreview.SetFontUnderline(style.underline);
     });
-    // 5. Centred; a sample wider than the box starts left of it (the division truncates).
+    // Centred; a sample wider than the box starts left of it (the division truncates).
     Step([&] {
         pPreview.SetCurrentX(static_cast<float>(
             forms::CInt(static_cast<double>(pPreview.ScaleWidth() - pPreview.TextWidth(sample))) / 2));
@@ -215,7 +211,6 @@ void frmText::ShowPreview() {
         pPreview.SetCurrentY(static_cast<float>(
             forms::CInt(static_cast<double>(pPreview.ScaleHeight() - pPreview.TextHeight(sample))) / 2));
     });
-    // 6.
     Step([&] { pPreview.Print(sample); });
     pPreview.flushScreen();
 }
@@ -237,13 +232,12 @@ QString frmText::TypedText() const {
 }
 
 void frmText::cmdOK_Click() {
-    // 1 - 5.
+    // The choices become the program-wide text settings.
     Globals::DialogResult = 1;
     Globals::TextFontName = cboFont->currentText();
     Globals::TextFontSize = forms::CInt(forms::Val(cboSize->currentText().toStdString()));
     Globals::TextString = TypedText();
     Globals::TextFontStyle = cboStyle->currentIndex();
-    // 6.
     accept();
 }
 

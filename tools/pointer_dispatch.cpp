@@ -26,34 +26,30 @@ QString shortest(float v) {
 }  // namespace
 
 void frmmain::SrcDc_MouseDown(int Button, int Shift, float X, float Y) {
-    // 1. Drawing colour from the button: left Color1, right Color2, others keep it.
+    // Drawing colour from the button: left Color1, right Color2, others keep it.
     if (Button == forms::kLeftButton) SrcDc.SetForeColor(PaletteColor1());
     if (Button == forms::kRightButton) SrcDc.SetForeColor(PaletteColor2());
-    // 2.
+    // The stroke starts here.
     LastX = X;
     LastY = Y;
     IsMouseDown = true;
-    // 3. The pencil draws its first dot now.
+    // The pencil draws its first dot now.
     if (CurrentTool == kToolPencil) SrcDc_MouseMove(Button, Shift, X, Y);
-    // 4.
     if (CurrentTool == kToolFill) FloodFillAtPress();
-    // 5. One spray burst, one eraser dab, one brush stamp.
+    // One spray burst, one eraser dab, one brush stamp.
     if (CurrentTool == kToolSpray || CurrentTool == kToolEraser || CurrentTool == kToolBrush)
         SrcDc_MouseMove(Button, Shift, X, Y);
-    // 6.
     if (CurrentTool == kToolFreeCurve) {
         CurveStartX = X;
         CurveStartY = Y;
     }
-    // 7.
     if (CurrentTool == kToolPickColor) PickColor(Button, X, Y);
-    // 8.
     if (CurrentTool == kToolPolygon) PolygonPress(X, Y);
-    // 9. Alt alone (any button) marks the clone source.
+    // Alt alone (any button) marks the clone source.
     if (Shift == kAltOnly && CurrentTool == kToolClone) CloneMarkSource(X, Y);
-    // 10.
+    // A new selection starts without the old frame.
     if (CurrentTool == kToolSelect) shpSelect->hide();
-    // 11. Rubber-band previews draw transiently from here on.
+    // Rubber-band previews draw transiently from here on.
     SrcDc.SetAutoRedraw(false);
     SrcDc.SetFillStyle(1);
 }
@@ -114,19 +110,18 @@ void frmmain::SrcDc_MouseMove(int Button, int /*Shift*/, float X, float Y) {
 }
 
 void frmmain::SrcDc_MouseUp(int /*Button*/, int /*Shift*/, float X, float Y) {
-    // 1. Every release marks the document, whatever the tool did.
+    // Every release marks the document, whatever the tool did.
     MarkModified();
-    // 2.
+    // Cut and copy are offered while a selection frame is shown.
     const bool selection = !shpSelect->isHidden();
     mnuCut->setEnabled(selection);
     mnuCopy->setEnabled(selection);
-    // 3, 4.
+    // Previews end: what follows draws for good.
     HideHint();
     SrcDc.SetFillStyle(1);
     SrcDc.SetAutoRedraw(true);
-    // 5.
     if (PasteMode) PastePlace(X, Y);
-    // 6.
+    // The tool finishes its shape.
     switch (CurrentTool) {
         case kToolLine:
         case kToolRectangle:
@@ -154,7 +149,6 @@ void frmmain::SrcDc_MouseUp(int /*Button*/, int /*Shift*/, float X, float Y) {
         default:
             break;
     }
-    // 7.
     PasteMode = false;
     IsMouseDown = false;
     SrcDc.Refresh();

@@ -20,12 +20,12 @@ int nearest(float v) {
 }  // namespace
 
 void frmmain::TextRelease(float X, float Y) {
-    // 1. A dialog built for this opening only; it reads and writes the program-wide values.
+    // A dialog built for this opening only; it reads and writes the program-wide values.
     {
         frmText dialog(this);
         forms::ShowModal(dialog, this);
     }
-    // 2.
+    // A confirmed dialog draws the text at the release point.
     if (Globals::DialogResult == 1) {
         SrcDc.SetAutoRedraw(true);
         raster::FontSpec font = SrcDc.Font();
@@ -46,7 +46,6 @@ void frmmain::TextRelease(float X, float Y) {
             forms::TextOutA(SrcDc.hDC(), nearest(X + kGhostOffset), nearest(Y + kGhostOffset), bytes);
         }
     }
-    // 3.
     IsMouseDown = false;
     Globals::DialogResult = 2;
 }

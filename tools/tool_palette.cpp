@@ -83,30 +83,29 @@ void frmmain::BuildToolPalette() {
 }
 
 void frmmain::cmdtool_Click(int Index) {
-    // 1.
     HideHint();
-    // 2. Exactly the tool's own panel.
+    // Exactly the tool's own panel.
     pFillType->setVisible(Index == kToolFill);
     pBrush->setVisible(Index == kToolBrush);
     pErase->setVisible(Index == kToolEraser);
     pClone->setVisible(Index == kToolClone);
     pGrad->setVisible(Index == kToolGradient);
     pTextStyle->setVisible(Index == kToolText);
-    // 3. The line panel, behind the eraser panel for the eraser.
+    // The line panel, behind the eraser panel for the eraser.
     const bool noLinePanel = Index == kToolSelect || Index == kToolFill || Index == kToolBrush ||
                              Index == kToolPickColor || Index == kToolClone || Index == kToolGradient ||
                              Index == kToolText;
     pDrawWidth->setVisible(!noLinePanel);
-    // 4. Pencil and free curve offer the width only.
+    // Pencil and free curve offer the width only.
     const bool widthOnly = Index == kToolPencil || Index == kToolFreeCurve;
     lblStyle->setVisible(!widthOnly);
     cboStyle->setVisible(!widthOnly);
-    // 5 - 7.
+    // The new tool starts with no selection and no pending clone source.
     CurrentTool = Index;
     shpSelect->hide();
     CloneSourcePending = false;
     shpClone->hide();
-    // 8, 9.
+    // The clone and text tools explain themselves in the hint box.
     if (Index == kToolClone) ShowHint(kCloneHint);
     if (Index == kToolText) ShowHint(kTextHint);
 }
