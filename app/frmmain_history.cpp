@@ -5,8 +5,9 @@
 // its release (a polygon segment, a paste placement, a clone drag and a text placement each end in
 // one), a grip drag at the grip's release, the Delete key at its release, and every menu command
 // when its handler returns (its dialogs have closed by then). Nothing needs to report a change:
-// a commit compares the canvas with the state of the last one, so a cancelled dialog records
-// nothing, and undo commits whatever is still pending before it goes back.
+// every write into the canvas records its tiles, and a commit compares those with the state of the
+// last one, so a cancelled dialog records nothing, and undo commits whatever is still pending
+// before it goes back.
 #include <QAction>
 #include <QKeySequence>
 #include <QMenu>

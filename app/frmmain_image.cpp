@@ -32,8 +32,8 @@ const QString kSharpenPrompt = QStringLiteral("请输入锐化值.");
 const QString kSharpenTitle = QStringLiteral("锐化");
 const QString kSharpenDefault = QStringLiteral("1.2");
 
+// The writes recorded their rectangles; the refresh wipes transient marks over them.
 void CanvasImageChanged(forms::PictureBox& canvas) {
-    canvas.ImageChanged(canvas.Image().bounds());
     canvas.Refresh();
 }
 
@@ -48,7 +48,7 @@ void ReportOutOfMemory(QWidget* owner) {
 void RunCanvasFilter(QWidget* owner, forms::PictureBox& canvas,
                      const std::function<void(raster::Surface&)>& filter) {
     try {
-        filter(canvas.Image());
+        filter(*canvas.WriteImage());
     } catch (const std::bad_alloc&) {
         ReportOutOfMemory(owner);
         return;
@@ -91,7 +91,7 @@ bool StretchCanvasTo(QWidget* owner, forms::PictureBox& canvas, int w, int h) {
         return false;
     }
     canvas.SetPicture(forms::Picture());  // an opened picture stops being the canvas's base image
-    canvas.Image() = std::move(result);
+    canvas.ReplaceImage(std::move(result));
     CanvasImageChanged(canvas);
     return true;
 }

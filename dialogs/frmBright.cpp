@@ -58,16 +58,14 @@ void frmBright::DrawPreview() {
         m_fresh = pView.Image();
         return;
     }
-    pView.Image() = m_fresh;
-    pView.ImageChanged(pView.Image().bounds());
+    pView.ReplaceImage(m_fresh);
 }
 
 void frmBright::sBar_Change() {
     DrawPreview();
     lblValue->setText(QString::number(sBar->value()));
     lblValue->adjustSize();
-    Bitmap::AdjustBrightness(pView.Image(), static_cast<std::int16_t>(sBar->value()));
-    pView.ImageChanged(pView.Image().bounds());
+    Bitmap::AdjustBrightness(*pView.WriteImage(), static_cast<std::int16_t>(sBar->value()));
     pView.Refresh();
 }
 

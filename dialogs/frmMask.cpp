@@ -79,10 +79,9 @@ void frmMask::Form_Load() {
 
 void frmMask::DrawPreview() {
     // The document itself (the canvas's persistent image), whatever mode the canvas draws in.
-    raster::DeviceContext canvas(&m_canvas.Image());
     raster::SetStretchBltMode(pView.hDC(), raster::HALFTONE);
-    raster::StretchBlt(pView.hDC(), 0, 0, kViewSize, kViewSize, &canvas, 0, 0, m_canvas.ScaleWidth(),
-                       m_canvas.ScaleHeight(), raster::SRCCOPY);
+    raster::StretchBlt(pView.hDC(), 0, 0, kViewSize, kViewSize, m_canvas.ImageDC(), 0, 0,
+                       m_canvas.ScaleWidth(), m_canvas.ScaleHeight(), raster::SRCCOPY);
 }
 
 void frmMask::ComposePreview() {

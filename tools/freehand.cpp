@@ -62,13 +62,14 @@ void frmmain::TintBrush() {
     SrcBrush2.SetPicture(SrcBrush1.GetPicture());
     const std::uint32_t ink = raster::ToPixel(0);
     const std::uint32_t tint = raster::ToPixel(raster::ResolveOleColor(SrcDc.ForeColor()));
-    raster::Surface& image = SrcBrush2.Image();
-    for (int y = 0; y < image.height(); ++y) {
-        std::uint32_t* row = image.row(y);
-        for (int x = 0; x < image.width(); ++x)
-            if (row[x] == ink) row[x] = tint;
+    {
+        auto image = SrcBrush2.WriteImage();
+        for (int y = 0; y < image->height(); ++y) {
+            std::uint32_t* row = image->row(y);
+            for (int x = 0; x < image->width(); ++x)
+                if (row[x] == ink) row[x] = tint;
+        }
     }
-    SrcBrush2.ImageChanged(image.bounds());
     SrcBrush2.Refresh();
 }
 

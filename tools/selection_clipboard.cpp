@@ -62,11 +62,9 @@ void frmmain::CopySelection(bool DoCopy, bool ClearAfter) {
     // Both the right and the bottom edge of the selection are copied. Error 7 when too large.
     pSrc21.SetSize(sel.width() + 1, sel.height() + 1);
     // What lies outside the canvas comes out in the canvas back colour, as blank canvas would.
-    pSrc21.Image().fill(raster::ResolveOleColor(SrcDc.BackColor()));
-    pSrc21.ImageChanged(pSrc21.Image().bounds());
+    pSrc21.WriteImage()->fill(raster::ResolveOleColor(SrcDc.BackColor()));
     // Always from the document, also while a gesture draws transiently on the screen.
-    raster::DeviceContext document(&SrcDc.Image());
-    raster::BitBlt(pSrc21.hDC(), 0, 0, pSrc21.ScaleWidth(), pSrc21.ScaleHeight(), &document, sel.left(),
+    raster::BitBlt(pSrc21.hDC(), 0, 0, pSrc21.ScaleWidth(), pSrc21.ScaleHeight(), SrcDc.ImageDC(), sel.left(),
                    sel.top());
     pSrc21.Refresh();
     if (!ClearAfter) return;

@@ -94,9 +94,10 @@ void PencilMove(benchmark::State& state, bool withHistory) {
 void UndoWholeCanvas(benchmark::State& state) {
     auto box = MakeCanvas();
     forms::PictureBoxHistory history(*box);
-    raster::Surface& image = box->Image();
-    for (std::size_t i = 0; i < static_cast<std::size_t>(kW) * kH; ++i) image.data()[i] ^= 0x00FFFFFF;
-    box->ImageChanged(image.bounds());
+    {
+        auto image = box->WriteImage();
+        for (std::size_t i = 0; i < static_cast<std::size_t>(kW) * kH; ++i) image->data()[i] ^= 0x00FFFFFF;
+    }
     history.Commit();
     bool undo = true;
     for (auto _ : state) {

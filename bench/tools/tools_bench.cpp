@@ -34,8 +34,7 @@ constexpr raster::COLORREF kB = raster::RGB(20, 90, 200);
 std::unique_ptr<frmmain> MakeWindow(int w, int h, int tool) {
     auto window = std::make_unique<frmmain>();
     window->SrcDc.SetSize(w, h);
-    window->SrcDc.Image().fill(kA);
-    window->SrcDc.ImageChanged(window->SrcDc.Image().bounds());
+    window->SrcDc.WriteImage()->fill(kA);
     window->SrcDc.Refresh();
     window->cmdtool_Click(tool);
     window->show();
@@ -130,7 +129,7 @@ void RubberBandMove(benchmark::State& state, int w, int h) {
 void PastePreviewMove(benchmark::State& state, int w, int h) {
     Moves(state, w, h, kToolNone, [](frmmain& window) {
         // A 64 x 64 clipboard picture, pasted with the transparent tick on.
-        window.SrcDc.Image().fillRect({0, 0, 64, 32}, kB);
+        window.SrcDc.WriteImage({0, 0, 64, 32})->fillRect({0, 0, 64, 32}, kB);
         window.shpSelect->setGeometry(0, 0, 63, 63);
         window.shpSelect->show();
         window.mnuCopy_Click();

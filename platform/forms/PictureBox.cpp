@@ -2,6 +2,7 @@
 // box model, with the dirty-rectangle bookkeeping that keeps Refresh and repaints local.
 #include "platform/forms/PictureBox.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -76,8 +77,79 @@ void PictureBox::ImageChanged(const raster::RECT& r) {
 }
 
 void PictureBox::takePendingImage() {
-    m_pendingImage =
-        raster::Union(m_pendingImage, raster::Intersect(m_imageDc.takeDirty(), m_image.bounds()));
+    const raster::RECT drawn = raster::Intersect(m_imageDc.takeDirty(), m_image.bounds());
+    markImageChanged(drawn);
+    m_pendingImage = raster::Union(m_pendingImage, drawn);
+}
+
+// ---- Writes into the image and the record of changed tiles ---------------------------------
+
+PictureBox::ImageWriter::ImageWriter(ImageWriter&& other) noexcept
+    : m_box(other.m_box), m_rect(other.m_rect) {
+    other.m_box = nullptr;
+}
+
+PictureBox::ImageWriter::~ImageWriter() {
+    if (m_box) m_box->endImageWrite(m_rect);
+}
+
+PictureBox::ImageWriter PictureBox::WriteImage(const raster::RECT& r) {
+    return ImageWriter(*this, raster::Intersect(r, m_image.bounds()));
+}
+
+PictureBox::ImageWriter PictureBox::WriteImage() {
+    return ImageWriter(*this, m_image.bounds());
+}
+
+void PictureBox::endImageWrite(const raster::RECT& r) {
+    if (m_image.width() != m_screen.width() || m_image.height() != m_screen.height()) {
+        // The image keeps the box's size (the screen's): the screen and the record of changes are
+        // laid out on it. The size is put back, anchored top-left, new area in the back colour.
+        m_image.resize(m_screen.width(), m_screen.height(), raster::ResolveOleColor(m_backColor));
+        resetScreenFromImage();
+        return;
+    }
+    ImageChanged(r);
+}
+
+void PictureBox::ReplaceImage(raster::Surface image) {
+    if (image.width() != m_image.width() || image.height() != m_image.height())
+        Raise(kErrInvalidPropertyValue);
+    m_image = std::move(image);
+    ImageChanged(m_image.bounds());
+}
+
+void PictureBox::markImageChanged(const raster::RECT& r) {
+    if (r.empty() || m_changeCols == 0) return;
+    const int t = kChangeTileSize;
+    const int c0 = r.left / t, c1 = (r.right - 1) / t, r0 = r.top / t, r1 = (r.bottom - 1) / t;
+    for (int row = r0; row <= r1; ++row) {
+        for (int col = c0; col <= c1; ++col) {
+            const int i = row * m_changeCols + col;
+            if (m_changeMarks[i]) continue;
+            m_changeMarks[i] = 1;
+            m_changeList.push_back(i);
+        }
+    }
+}
+
+// A new layout of tiles for the image's present size, every tile marked as written.
+void PictureBox::resetChangeTiles() {
+    const int t = kChangeTileSize;
+    m_changeCols = m_image.empty() ? 0 : (m_image.width() + t - 1) / t;
+    const int rows = m_image.empty() ? 0 : (m_image.height() + t - 1) / t;
+    const std::size_t n = static_cast<std::size_t>(m_changeCols) * rows;
+    m_changeMarks.assign(n, 1);
+    m_changeList.resize(n);
+    for (std::size_t i = 0; i < n; ++i) m_changeList[i] = static_cast<int>(i);
+}
+
+std::vector<int> PictureBox::takeImageChanges() {
+    takePendingImage();
+    std::vector<int> changed;
+    changed.swap(m_changeList);
+    for (int i : changed) m_changeMarks[i] = 0;
+    return changed;
 }
 
 void PictureBox::copyImageToScreen(const raster::RECT& r) {
@@ -115,7 +187,17 @@ void PictureBox::Refresh() {
     if (!m_autoRedraw) RaisePaint();
 }
 
+// After a change of the whole image (a clear, a new size): every tile counts as written.
 void PictureBox::resetScreenFromImage() {
+    const int t = kChangeTileSize;
+    const std::size_t tiles = m_image.empty() ? 0
+                                              : static_cast<std::size_t>((m_image.width() + t - 1) / t) *
+                                                    static_cast<std::size_t>((m_image.height() + t - 1) / t);
+    if (m_changeCols * t < m_image.width() || m_changeMarks.size() != tiles ||
+        (m_changeCols > 0 && (m_changeCols - 1) * t >= m_image.width()))
+        resetChangeTiles();
+    else
+        markImageChanged(m_image.bounds());
     m_imageDc.takeDirty();
     m_screenDc.takeDirty();
     m_pendingImage = raster::RECT{};

@@ -16,8 +16,13 @@
 // Dirty rectangles: every change records the rectangle it touched. Refresh copies back only the
 // part of the screen that differs from the image, and the view (PictureBoxWidget) is asked to
 // repaint only the screen rectangles that changed, so costs follow the pixels touched, not the box.
-// Writes made straight into Image() or through hDC() are picked up at the next Refresh() (or
-// flushScreen()); after writing into Image() directly, call ImageChanged(r) for the rectangle.
+// Writes made through hDC() are picked up at the next Refresh() (or flushScreen()).
+//
+// Every write into the image knows its rectangle: Image() is read-only, the drawing methods and the
+// device context record what they draw, and direct pixel access goes through WriteImage(r), a
+// scoped handle that records r when it ends. Besides the screen's dirty rectangles the box keeps
+// the set of image tiles (kChangeTileSize square) written since takeImageChanges(), which is how the
+// history finds a step without comparing the whole image.
 //
 // Nothing here repaints synchronously: the view is told which rectangles to repaint and repaints
 // them when the event loop paints. All calls are on the GUI thread.
@@ -25,6 +30,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/forms/Picture.h"
 #include "platform/raster/Color.h"
@@ -116,15 +122,47 @@ class PictureBox {
     bool AutoRedraw() const { return m_autoRedraw; }
     void SetAutoRedraw(bool persistent);
 
-    // The persistent image (ScaleWidth x ScaleHeight). Writing into it directly must be followed by
-    // ImageChanged(r) (or Refresh) for the change to reach the screen.
-    raster::Surface& Image() { return m_image; }
+    // The persistent image (ScaleWidth x ScaleHeight), for reading. Writes go through WriteImage.
     const raster::Surface& Image() const { return m_image; }
+
+    // A scoped write into the image. Everything written through it must lie inside the rectangle
+    // it was opened for; when the handle ends, that rectangle is recorded as changed (it reaches
+    // the screen and the next history step). The image keeps its size: a handle that leaves it at
+    // another size has it put back to the box's size (anchored top-left, back colour).
+    class ImageWriter {
+      public:
+        ImageWriter(ImageWriter&& other) noexcept;
+        ImageWriter(const ImageWriter&) = delete;
+        ImageWriter& operator=(const ImageWriter&) = delete;
+        ImageWriter& operator=(ImageWriter&&) = delete;
+        ~ImageWriter();
+        raster::Surface& operator*() const { return m_box->m_image; }
+        raster::Surface* operator->() const { return &m_box->m_image; }
+        const raster::RECT& rect() const { return m_rect; }
+
+      private:
+        friend class PictureBox;
+        ImageWriter(PictureBox& box, const raster::RECT& r) : m_box(&box), m_rect(r) {}
+        PictureBox* m_box;
+        raster::RECT m_rect;
+    };
+    // Opens a write of the rectangle r (clipped to the image) or of the whole image.
+    [[nodiscard]] ImageWriter WriteImage(const raster::RECT& r);
+    [[nodiscard]] ImageWriter WriteImage();
+    // Puts a new image of the same size in place of the current one (error 380 for another size).
+    void ReplaceImage(raster::Surface image);
+
+    // Edge of the square tiles the image's changes are recorded in.
+    static constexpr int kChangeTileSize = 64;
+    // The tiles (row-major over ceil(ScaleWidth / kChangeTileSize) columns) written since the last
+    // call, each once, in the order first written; the record starts empty again. Drawing through
+    // hDC() not yet flushed counts. Costs follow the tiles written, not the image.
+    std::vector<int> takeImageChanges();
     // The screen layer, brought up to date with pending image changes first.
     const raster::Surface& Screen();
     // The screen layer as it stands (for the view's painting; no flush).
     const raster::Surface& screenPixels() const { return m_screen; }
-    // The rectangle r (clipped) of the image changed outside the drawing methods.
+    // The rectangle r (clipped) of the image should be shown again on the screen.
     void ImageChanged(const raster::RECT& r);
     // Copies pending image changes to the screen and reports changed screen rectangles to the view.
     void flushScreen();
@@ -140,6 +178,10 @@ class PictureBox {
     // recorded in its dirty rectangle and reaches the screen at the next flushScreen / Refresh.
     // The pointer stays valid for the life of the box; a mode change makes hDC() return the other.
     raster::HDC hDC();
+    // The device context of the image whatever the mode, mainly as the source of a blit that reads
+    // the document while the box draws transiently. What is drawn through it is recorded as hDC()'s
+    // is in persistent mode.
+    raster::HDC ImageDC() { return &m_imageDc; }
 
     // ---- Attributes ---------------------------------------------------------------------------
     OleColor BackColor() const { return m_backColor; }
@@ -269,6 +311,9 @@ class PictureBox {
     void notifyState();
     void wipeTransient();
     void resetScreenFromImage();
+    void markImageChanged(const raster::RECT& r);
+    void resetChangeTiles();
+    void endImageWrite(const raster::RECT& r);
 
     raster::Surface m_image;
     raster::Surface m_screen;
@@ -298,6 +343,10 @@ class PictureBox {
     int m_mousePointer = kPointerDefault;
     Picture m_mouseIcon;
     bool m_inPaint = false;
+    // Image tiles written since takeImageChanges: a flag per tile and the list of flagged tiles.
+    int m_changeCols = 0;
+    std::vector<std::uint8_t> m_changeMarks;
+    std::vector<int> m_changeList;
 };
 
 }  // namespace forms

@@ -11,6 +11,8 @@ namespace forms {
 namespace {
 
 constexpr int kTile = PictureBoxHistory::kTileSize;
+static_assert(kTile == PictureBox::kChangeTileSize,
+              "the baseline is laid out like the record of written tiles");
 using TileGrid = PictureBoxHistory::TileGrid;
 
 int TilesFor(int pixels) {
@@ -104,6 +106,7 @@ void PictureBoxHistory::Reset() {
 }
 
 bool PictureBoxHistory::RetakeBaseline() {
+    m_box.takeImageChanges();  // the baseline will hold them
     m_baseline = TileGrid{};  // the old copy goes first, so that the new one has its memory
     try {
         m_baseline = GridOf(m_box.Image());
@@ -132,6 +135,7 @@ void PictureBoxHistory::SetCapBytes(std::size_t capBytes) {
 
 PictureBoxHistory::CommitResult PictureBoxHistory::Commit() {
     const BoxState now = Capture();
+    std::vector<int> written = m_box.takeImageChanges();
     if (!m_valid) {
         // After an allocation failure: nothing to compare with; start again from what is there.
         m_state = now;
@@ -141,7 +145,7 @@ PictureBoxHistory::CommitResult PictureBoxHistory::Commit() {
     try {
         if (image.width() != m_baseline.width || image.height() != m_baseline.height)
             return CommitResized(now);
-        return CommitTiles(now);
+        return CommitTiles(now, std::move(written));
     } catch (const std::bad_alloc&) {
         // The comparison's own bookkeeping could not be allocated.
         DropAll();
@@ -157,8 +161,9 @@ PictureBoxHistory::CommitResult PictureBoxHistory::CommitResized(const BoxState&
     step.resized = true;
     step.state = m_state;
     step.bytes = m_baseline.Bytes();
+    const std::size_t held = step.bytes + LeftPictureBytes(now);
     m_state = now;
-    if (step.bytes > m_capBytes) {
+    if (m_capBytes == 0 || held > m_capBytes) {
         DropAll();
         return RetakeBaseline() ? CommitResult::kTooLarge : CommitResult::kFailed;
     }
@@ -176,27 +181,31 @@ PictureBoxHistory::CommitResult PictureBoxHistory::CommitResized(const BoxState&
     return CommitResult::kRecorded;
 }
 
-std::vector<int> PictureBoxHistory::ChangedTiles() const {
+// Keeps the written tiles whose pixels differ from the baseline's, in tile order. Only the written
+// tiles are read: the tile's copy in one sequential run, the image in short runs of the rows it
+// covers; a tile stops being compared at its first differing row.
+std::vector<int> PictureBoxHistory::ChangedTiles(std::vector<int> written) const {
     const raster::Surface& image = m_box.Image();
-    std::vector<int> indices;
-    // Tile by tile: the tile's copy is read in one sequential run, the image in short runs of the
-    // rows it covers; a tile stops being compared at its first differing row.
-    for (std::size_t i = 0; i < m_baseline.tiles.size(); ++i) {
-        const raster::RECT r = m_baseline.TileRect(static_cast<int>(i));
+    std::sort(written.begin(), written.end());
+    std::size_t kept = 0;
+    for (int i : written) {
+        const raster::RECT r = m_baseline.TileRect(i);
         const int tw = r.width();
         const std::uint32_t* tile = m_baseline.tiles[i].get();
         for (int y = r.top; y < r.bottom; ++y, tile += tw) {
             if (!SameRun(image.row(y) + r.left, tile, tw)) {
-                indices.push_back(static_cast<int>(i));
+                written[kept++] = i;
                 break;
             }
         }
     }
-    return indices;
+    written.resize(kept);
+    return written;
 }
 
-PictureBoxHistory::CommitResult PictureBoxHistory::CommitTiles(const BoxState& now) {
-    const std::vector<int> changed = ChangedTiles();
+PictureBoxHistory::CommitResult PictureBoxHistory::CommitTiles(const BoxState& now,
+                                                               std::vector<int> written) {
+    const std::vector<int> changed = ChangedTiles(std::move(written));
     if (changed.empty() && m_state.SameAs(now)) return CommitResult::kUnchanged;
     const raster::Surface& image = m_box.Image();
     // Brings the baseline's changed tiles up to the image in place (needs no memory).
@@ -207,7 +216,7 @@ PictureBoxHistory::CommitResult PictureBoxHistory::CommitTiles(const BoxState& n
     DropRedo();
     std::size_t bytes = 0;
     for (int i : changed) bytes += m_baseline.TileBytes(i);
-    if (bytes > m_capBytes) {
+    if (m_capBytes == 0 || bytes + LeftPictureBytes(now) > m_capBytes) {
         DropAll();
         updateInPlace();
         return CommitResult::kTooLarge;
@@ -260,13 +269,47 @@ void PictureBoxHistory::DropAll() {
     m_stepBytes = 0;
 }
 
+// Drops the oldest undo steps, then the farthest redo steps, until what the steps hold fits the
+// cap. A cap of 0 keeps no step.
 void PictureBoxHistory::Trim() {
-    std::size_t dropUndo = 0;
-    while (m_stepBytes > m_capBytes && dropUndo < m_undo.size()) m_stepBytes -= m_undo[dropUndo++].bytes;
+    if (m_capBytes == 0) {
+        DropAll();
+        return;
+    }
+    std::size_t dropUndo = 0, dropRedo = 0, pixels = m_stepBytes;
+    auto held = [&] { return pixels + PictureBytes(dropUndo, dropRedo); };
+    while (dropUndo < m_undo.size() && held() > m_capBytes) pixels -= m_undo[dropUndo++].bytes;
+    while (dropRedo < m_redo.size() && held() > m_capBytes) pixels -= m_redo[dropRedo++].bytes;
+    m_stepBytes = pixels;
     m_undo.erase(m_undo.begin(), m_undo.begin() + static_cast<std::ptrdiff_t>(dropUndo));
-    std::size_t dropRedo = 0;
-    while (m_stepBytes > m_capBytes && dropRedo < m_redo.size()) m_stepBytes -= m_redo[dropRedo++].bytes;
     m_redo.erase(m_redo.begin(), m_redo.begin() + static_cast<std::ptrdiff_t>(dropRedo));
+}
+
+// The pixels of the pictures that only steps keep (each picture once; the box's own picture is not
+// counted), over the undo steps from undoFrom and the redo steps from redoFrom.
+std::size_t PictureBoxHistory::PictureBytes(std::size_t undoFrom, std::size_t redoFrom) const {
+    std::vector<const raster::Surface*> seen;
+    std::size_t bytes = 0;
+    auto count = [&](const Step& s) {
+        const raster::Surface* p = s.state.picture.shared().get();
+        if (p == nullptr || p == m_state.picture.shared().get()) return;
+        if (std::find(seen.begin(), seen.end(), p) != seen.end()) return;
+        seen.push_back(p);
+        bytes += p->byteCount();
+    };
+    for (std::size_t i = undoFrom; i < m_undo.size(); ++i) count(m_undo[i]);
+    for (std::size_t i = redoFrom; i < m_redo.size(); ++i) count(m_redo[i]);
+    return bytes;
+}
+
+std::size_t PictureBoxHistory::stepBytes() const {
+    return m_stepBytes + PictureBytes(0, 0);
+}
+
+// The bytes of the picture a new step from the recorded state to `now` would keep alive.
+std::size_t PictureBoxHistory::LeftPictureBytes(const BoxState& now) const {
+    const raster::Surface* old = m_state.picture.shared().get();
+    return old != nullptr && old != now.picture.shared().get() ? old->byteCount() : 0;
 }
 
 // ---- Undo and redo --------------------------------------------------------------------------
@@ -295,6 +338,23 @@ bool PictureBoxHistory::Redo() {
     return true;
 }
 
+// Copies the baseline's tiles of a step into the image, one write per band of tiles (the steps'
+// tiles are in tile order), so that the screen takes only the bands the step touched.
+void PictureBoxHistory::RestoreTiles(const std::vector<Tile>& tiles) {
+    std::size_t k = 0;
+    while (k < tiles.size()) {
+        const int band = tiles[k].index / m_baseline.cols;
+        raster::RECT r;
+        std::size_t end = k;
+        while (end < tiles.size() && tiles[end].index / m_baseline.cols == band)
+            r = raster::Union(r, m_baseline.TileRect(tiles[end++].index));
+        auto image = m_box.WriteImage(r);
+        for (; k < end; ++k)
+            CopyTileToImage(m_baseline.tiles[tiles[k].index].get(), m_baseline.TileRect(tiles[k].index),
+                            *image);
+    }
+}
+
 // Puts the step's side into the box and the baseline, and the box's present side into the step.
 // The box (which is equal to the baseline after the commit) takes the step's size first: that is
 // the one call that can fail, and it fails with nothing changed.
@@ -309,30 +369,24 @@ void PictureBoxHistory::ApplyToBox(Step& step) {
     if (m_box.GetPicture().shared() != target.picture.shared()) m_box.SetPicture(target.picture);
     if (m_box.BackColor() != target.backColor) m_box.SetBackColor(target.backColor);
 
-    raster::RECT touched;
     if (step.resized) {
         std::swap(m_baseline, step.whole);
         m_stepBytes -= step.bytes;
         step.bytes = step.whole.Bytes();
         m_stepBytes += step.bytes;
     } else {
-        for (Tile& t : step.tiles) {
-            std::swap(t.pixels, m_baseline.tiles[t.index]);
-            touched = raster::Union(touched, m_baseline.TileRect(t.index));
-        }
+        for (Tile& t : step.tiles) std::swap(t.pixels, m_baseline.tiles[t.index]);
     }
     std::swap(m_state, step.state);
 
-    raster::Surface& image = m_box.Image();
     if (step.resized || redraw) {
+        auto image = m_box.WriteImage();
         for (std::size_t i = 0; i < m_baseline.tiles.size(); ++i)
-            CopyTileToImage(m_baseline.tiles[i].get(), m_baseline.TileRect(static_cast<int>(i)), image);
-        touched = image.bounds();
+            CopyTileToImage(m_baseline.tiles[i].get(), m_baseline.TileRect(static_cast<int>(i)), *image);
     } else {
-        for (const Tile& t : step.tiles)
-            CopyTileToImage(m_baseline.tiles[t.index].get(), m_baseline.TileRect(t.index), image);
+        RestoreTiles(step.tiles);
     }
-    m_box.ImageChanged(touched);
+    m_box.takeImageChanges();  // the image is the baseline again: nothing new to record
     m_lastChangedSize = resize;
 }
 

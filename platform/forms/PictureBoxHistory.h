@@ -1,11 +1,12 @@
 // PictureBoxHistory: undo and redo of a picture box's persistent image (the canvas), in steps.
 //
 // How a step is found: the history keeps a baseline, a copy of the image as of the last commit,
-// held as tiles of kTileSize x kTileSize pixels (edge tiles smaller). Commit() compares the image
-// with the baseline row by row (one memcmp per tile row: about one memory pass over the image,
-// once per step, never per pointer move) and turns the tiles that differ into one step that holds
-// their OLD contents. Nothing that writes the image can escape a step: the comparison sees every
-// pixel, however it was written (drawing methods, hDC, Image() directly, a replaced Image()).
+// held as tiles of kTileSize x kTileSize pixels (edge tiles smaller), laid out like the box's record
+// of written tiles. Commit() takes that record (PictureBox::takeImageChanges), compares only the
+// written tiles with the baseline and turns those that differ into one step that holds their OLD
+// contents: a commit costs what the step wrote, not what the image holds. Nothing that writes the
+// image can escape the record: the box gives its image out read-only, and every write (drawing
+// methods, hDC, WriteImage, ReplaceImage, clears and resizes) marks its tiles.
 // Transient drawing goes to the screen layer only and so never enters a step.
 //
 // A change of the inner size makes a whole step: the old size and the whole old image. A change
@@ -17,9 +18,10 @@
 // redo commit pending changes first, so they never lose or mix up a change made since the last
 // commit. A new step drops the redo branch.
 //
-// Memory: the steps (undo and redo together) hold at most capBytes() bytes of pixels. When a new
-// step would go beyond the cap the oldest steps are dropped first; a single step larger than the
-// cap is not recorded and every step is dropped (nothing to undo, nothing to redo). An undo or redo
+// Memory: the steps (undo and redo together) hold at most capBytes() bytes: the tiles and images
+// they hold and the pictures only they keep alive. When a new step would go beyond the cap the
+// oldest steps are dropped first; a single step larger than the cap is not recorded and every step
+// is dropped (nothing to undo, nothing to redo). A cap of 0 keeps no step. An undo or redo
 // of a size step can make that step larger (it then holds the larger image): the oldest undo steps,
 // then the farthest redo steps are dropped until the cap holds again. The baseline is NOT counted
 // in the cap: it is always one more copy of the image (baselineBytes()). A failure to allocate while
@@ -80,8 +82,9 @@ class PictureBoxHistory {
 
     std::size_t undoCount() const { return m_undo.size(); }
     std::size_t redoCount() const { return m_redo.size(); }
-    // Pixel bytes held by the steps (the figure the cap applies to).
-    std::size_t stepBytes() const { return m_stepBytes; }
+    // Bytes held by the steps (the figure the cap applies to): their tiles and whole images, and
+    // the pictures that only steps keep (an open or a new canvas leaves the old picture to its step).
+    std::size_t stepBytes() const;
     // Pixel bytes of the baseline (one copy of the image; not counted in the cap).
     std::size_t baselineBytes() const;
     std::size_t capBytes() const { return m_capBytes; }
@@ -123,15 +126,18 @@ class PictureBoxHistory {
 
     BoxState Capture() const;
     CommitResult CommitResized(const BoxState& now);
-    CommitResult CommitTiles(const BoxState& now);
-    std::vector<int> ChangedTiles() const;
+    CommitResult CommitTiles(const BoxState& now, std::vector<int> written);
+    std::vector<int> ChangedTiles(std::vector<int> written) const;
     CommitResult Fail();
     void Push(Step step);
     void DropAll();
     void Trim();
+    std::size_t PictureBytes(std::size_t undoFrom, std::size_t redoFrom) const;
+    std::size_t LeftPictureBytes(const BoxState& now) const;
     void DropRedo();
     bool RetakeBaseline();
     void ApplyToBox(Step& step);
+    void RestoreTiles(const std::vector<Tile>& tiles);
 
     PictureBox& m_box;
     std::size_t m_capBytes;
@@ -140,7 +146,7 @@ class PictureBoxHistory {
     bool m_valid = false;      // false after an allocation failure, until the baseline is taken again
     std::vector<Step> m_undo;  // front = oldest, back = latest
     std::vector<Step> m_redo;  // back = the next to redo
-    std::size_t m_stepBytes = 0;
+    std::size_t m_stepBytes = 0;  // tile and whole-image pixels of the steps
     bool m_lastChangedSize = false;
 };
 

@@ -75,12 +75,14 @@ class ImageMenuTest : public MainWindowTest {
     // A w x h canvas holding the pattern.
     void PatternCanvas(int w, int h) {
         window->SrcDc.SetSize(w, h);
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) window->SrcDc.Image().at(x, y) = raster::ToPixel(PatternColor(x, y));
-        window->SrcDc.ImageChanged(window->SrcDc.Image().bounds());
+        {
+            auto image = window->SrcDc.WriteImage();
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) image->at(x, y) = raster::ToPixel(PatternColor(x, y));
+        }
         window->SrcDc.Refresh();
     }
-    raster::Surface& Canvas() { return window->SrcDc.Image(); }
+    const raster::Surface& Canvas() { return window->SrcDc.Image(); }
 
     // Answers an input box with `text`, or cancels it when `cancel`.
     void AnswerInputBox(const QString& text, bool cancel = false) {
@@ -223,10 +225,12 @@ TEST_F(ImageMenuTest, SharpenPromptStoresTheAmountOrReportsTheError) {
     // Columns black, dark, dark, then white: a large amount sharpens column 1 to white and then
     // overflows on the strong edge at (3, 1), so column 1 shows the partial result.
     window->SrcDc.SetSize(6, 6);
-    Canvas().fill(RGB(255, 255, 255));
-    Canvas().fillRect(raster::RECT{0, 0, 1, 6}, RGB(0, 0, 0));
-    Canvas().fillRect(raster::RECT{1, 0, 3, 6}, RGB(10, 10, 10));
-    window->SrcDc.ImageChanged(Canvas().bounds());
+    {
+        auto canvas = window->SrcDc.WriteImage();
+        canvas->fill(RGB(255, 255, 255));
+        canvas->fillRect(raster::RECT{0, 0, 1, 6}, RGB(0, 0, 0));
+        canvas->fillRect(raster::RECT{1, 0, 3, 6}, RGB(10, 10, 10));
+    }
     window->SrcDc.Refresh();
     const raster::Surface original = Canvas();
     struct Case {
@@ -248,8 +252,7 @@ TEST_F(ImageMenuTest, SharpenPromptStoresTheAmountOrReportsTheError) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed.toStdString());
-        window->SrcDc.Image() = original;
-        window->SrcDc.ImageChanged(Canvas().bounds());
+        window->SrcDc.ReplaceImage(original);
         window->SrcDc.Refresh();
         Globals::SharpenValue = 0.5f;
         raster::Surface expected = original;
@@ -382,12 +385,11 @@ std::function<int(QDialog&)> ScaleAnswer(const QString& w, const QString& h, QSt
 TEST_F(ImageMenuTest, StretchDownAndBackKeepsTheClipboardCopy) {
     // Left half black, right half white on the 500 x 400 canvas.
     PaintCanvas(RGB(255, 255, 255));
-    Canvas().fillRect(raster::RECT{0, 0, 250, 400}, RGB(0, 0, 0));
-    window->SrcDc.ImageChanged(Canvas().bounds());
+    window->SrcDc.WriteImage()->fillRect(raster::RECT{0, 0, 250, 400}, RGB(0, 0, 0));
     window->SrcDc.Refresh();
     // What the clipboard buffer holds (a copied selection) must survive the stretch.
     window->pSrc21.SetSize(5, 4);
-    window->pSrc21.Image().fill(RGB(1, 2, 3));
+    window->pSrc21.WriteImage()->fill(RGB(1, 2, 3));
     const raster::Surface clipboard = window->pSrc21.Image();
 
     QStringList opened;

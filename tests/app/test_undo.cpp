@@ -80,9 +80,11 @@ class UndoTest : public MainWindowTest {
             return a;
         });
         window->SrcDc.SetSize(kW, kH);
-        for (int y = 0; y < kH; ++y)
-            for (int x = 0; x < kW; ++x) window->SrcDc.Image().at(x, y) = raster::ToPixel(PatternColor(x, y));
-        window->SrcDc.ImageChanged(window->SrcDc.Image().bounds());
+        {
+            auto image = window->SrcDc.WriteImage();
+            for (int y = 0; y < kH; ++y)
+                for (int x = 0; x < kW; ++x) image->at(x, y) = raster::ToPixel(PatternColor(x, y));
+        }
         window->PlaceGrips();
         window->Form_Resize();
         window->WriteCanvasSizeText();

@@ -69,9 +69,8 @@ class MaskTest : public testing_app::MainWindowTest {
     void SetUp() override {
         Start();
         ASSERT_TRUE(m_files.isValid());
-        window->SrcDc.Image().fillRect(RECT{0, 0, 250, 400}, kRed);
-        window->SrcDc.Image().fillRect(RECT{250, 0, 500, 400}, kBlue);
-        window->SrcDc.ImageChanged(window->SrcDc.Image().bounds());
+        window->SrcDc.WriteImage()->fillRect(RECT{0, 0, 250, 400}, kRed);
+        window->SrcDc.WriteImage()->fillRect(RECT{250, 0, 500, 400}, kBlue);
         window->SrcDc.Refresh();
         before = window->SrcDc.Image();
         Globals::DialogResult = 2;
@@ -249,9 +248,8 @@ TEST_F(MaskTest, ApplyStretchesWithHalftoneAndSkipsTheKey) {
     for (const ApplyCase& c : cases) {
         SCOPED_TRACE(c.label);
         window->SrcDc.SetSize(c.canvasW, c.canvasH);
-        window->SrcDc.Image().fillRect(RECT{0, 0, c.canvasW / 2, c.canvasH}, kRed);
-        window->SrcDc.Image().fillRect(RECT{c.canvasW / 2, 0, c.canvasW, c.canvasH}, kBlue);
-        window->SrcDc.ImageChanged(window->SrcDc.Image().bounds());
+        window->SrcDc.WriteImage()->fillRect(RECT{0, 0, c.canvasW / 2, c.canvasH}, kRed);
+        window->SrcDc.WriteImage()->fillRect(RECT{c.canvasW / 2, 0, c.canvasW, c.canvasH}, kBlue);
         before = window->SrcDc.Image();
         const QString file = Write("case.bmp", c.picture);
         answers = {file};

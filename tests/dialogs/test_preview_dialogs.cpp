@@ -23,9 +23,8 @@ class PreviewDialogTest : public ::testing::Test {
   protected:
     void SetUp() override {
         canvas.SetSize(500, 100);
-        canvas.Image().fillRect(raster::RECT{0, 0, 250, 100}, kRed);
-        canvas.Image().fillRect(raster::RECT{250, 0, 500, 100}, kBlue);
-        canvas.ImageChanged(canvas.Image().bounds());
+        canvas.WriteImage()->fillRect(raster::RECT{0, 0, 250, 100}, kRed);
+        canvas.WriteImage()->fillRect(raster::RECT{250, 0, 500, 100}, kBlue);
         canvas.Refresh();
         original = canvas.Image();
         Globals::DialogResult = 2;

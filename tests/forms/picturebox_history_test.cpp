@@ -1,16 +1,21 @@
 // PictureBoxHistory: every way of writing the image becomes a step that undo and redo restore
-// exactly (pixels, size, back colour, screen), transient drawing records nothing, the step holds
-// only the tiles that changed, the byte cap drops the oldest steps, an oversized step leaves the
-// history empty and usable, and a new step drops the redo branch.
+// exactly (pixels, size, back colour, screen), every write records the tiles it changed, transient
+// drawing records nothing, the step holds only the tiles that changed, the byte cap drops the
+// oldest steps and counts the pictures only steps keep, an oversized step leaves the history empty
+// and usable, and a new step drops the redo branch.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "platform/forms/PictureBox.h"
 #include "platform/forms/PictureBoxHistory.h"
+#include "platform/forms/TextOutput.h"
 
 namespace {
 
@@ -74,13 +79,12 @@ TEST(PictureBoxHistory, EveryKindOfWriteIsUndoneAndRedone) {
              b.flushScreen();
          },
          kTileBytes},
-        {"Image() without ImageChanged", [](PictureBox& b) { b.Image().at(130, 3) = 0xFF010203; },
-         kRightTile},
-        {"Image() replaced whole",
+        {"write handle",
          [](PictureBox& b) {
-             b.Image() = raster::Surface(kW, kH, RGB(1, 2, 3));
-             b.ImageChanged(b.Image().bounds());
+             b.WriteImage({130, 3, 131, 4})->at(130, 3) = 0xFF010203;
          },
+         kRightTile},
+        {"image replaced whole", [](PictureBox& b) { b.ReplaceImage(raster::Surface(kW, kH, RGB(1, 2, 3))); },
          kWhole},
         {"back colour", [](PictureBox& b) { b.SetBackColor(static_cast<forms::OleColor>(RGB(0, 0, 90))); },
          kWhole},
@@ -269,7 +273,7 @@ TEST(PictureBoxHistory, RandomRunUndoesAndRedoesEveryState) {
                 box.Circle(next(w), next(h), next(60));
                 break;
             case 3:
-                box.Image().fillRect(raster::RECT{next(w), next(h), w, h}, RGB(next(256), 0, 0));
+                box.WriteImage()->fillRect(raster::RECT{next(w), next(h), w, h}, RGB(next(256), 0, 0));
                 break;
             default:
                 box.PSet(next(w), next(h));
@@ -288,6 +292,228 @@ TEST(PictureBoxHistory, RandomRunUndoesAndRedoesEveryState) {
         ASSERT_TRUE(Matches(box, states[i])) << "redo to state " << i;
     }
     EXPECT_FALSE(history.Redo());
+}
+
+// Every public way of writing the image records the tiles it changed: each pixel that differs
+// afterwards lies in a tile the box reports from takeImageChanges.
+TEST(PictureBoxHistory, EveryWriteRecordsTheTilesItChanged) {
+    const std::function<void(PictureBox&)> writes[] = {
+        [](PictureBox& b) { b.PSet(70, 70); },
+        [](PictureBox& b) {
+            b.SetDrawWidth(9);
+            b.Line(5, 120, 145, 60);
+        },
+        [](PictureBox& b) {
+            b.SetFillStyle(0);
+            b.SetFillColor(static_cast<forms::OleColor>(RGB(0, 90, 0)));
+            b.Box(66, 3, 140, 127);
+        },
+        [](PictureBox& b) { b.FilledBox(130, 70, 149, 129); },
+        [](PictureBox& b) { b.Circle(100, 90, 40); },
+        [](PictureBox& b) {
+            b.SetCurrentX(80);
+            b.SetCurrentY(100);
+            b.Print("Wg");
+        },
+        [](PictureBox& b) { raster::SetPixel(b.hDC(), 140, 128, RGB(1, 2, 3)); },
+        [](PictureBox& b) { raster::BitBlt(b.hDC(), 70, 66, 60, 60, b.hDC(), 0, 0); },
+        [](PictureBox& b) {
+            raster::SelectBrush(b.hDC(), raster::CreateSolidBrush(RGB(0, 0, 200)));
+            raster::ExtFloodFill(b.hDC(), 140, 5, RGB(255, 255, 255), raster::FLOODFILLSURFACE);
+        },
+        [](PictureBox& b) {
+            // The image's own context while the box draws transiently.
+            b.SetAutoRedraw(false);
+            raster::SetPixel(b.ImageDC(), 3, 100, RGB(4, 5, 6));
+        },
+        [](PictureBox& b) {
+            b.WriteImage({64, 64, 65, 65})->at(64, 64) = 0xFF0000FF;
+        },
+        [](PictureBox& b) { b.ReplaceImage(raster::Surface(kW, kH, RGB(3, 3, 3))); },
+        [](PictureBox& b) { b.SetBackColor(static_cast<forms::OleColor>(RGB(0, 0, 90))); },
+        [](PictureBox& b) { b.SetPicture(forms::Picture(raster::Surface(20, 20, RGB(9, 9, 9)))); },
+        [](PictureBox& b) { b.Cls(); },
+        [](PictureBox& b) { b.SetSize(kW - 40, kH + 30); },
+    };
+    constexpr int t = PictureBox::kChangeTileSize;
+    for (std::size_t k = 0; k < std::size(writes); ++k) {
+        SCOPED_TRACE("write " + std::to_string(k));
+        PictureBox box(kW, kH);
+        Prepare(box);
+        box.Line(0, 0, kW, kH);
+        box.takeImageChanges();
+        const raster::Surface before = box.Image();
+        writes[k](box);
+        const std::vector<int> recorded = box.takeImageChanges();
+        const std::set<int> tiles(recorded.begin(), recorded.end());
+        EXPECT_EQ(tiles.size(), recorded.size()) << "each tile once";
+        const raster::Surface& after = box.Image();
+        const int cols = (after.width() + t - 1) / t;
+        bool changed = false;
+        for (int y = 0; y < after.height(); ++y)
+            for (int x = 0; x < after.width(); ++x) {
+                const bool same =
+                    x < before.width() && y < before.height() && before.at(x, y) == after.at(x, y);
+                if (same) continue;
+                changed = true;
+                ASSERT_TRUE(tiles.count((y / t) * cols + x / t))
+                    << "pixel (" << x << ", " << y << ") unrecorded";
+            }
+        EXPECT_TRUE(changed) << "the write changed nothing: the case tests nothing";
+        EXPECT_TRUE(box.takeImageChanges().empty()) << "the record starts empty again";
+    }
+}
+
+// Transient marks never reach the record.
+TEST(PictureBoxHistory, TransientMarksRecordNoTile) {
+    PictureBox box(kW, kH);
+    Prepare(box);
+    box.takeImageChanges();
+    box.SetAutoRedraw(false);
+    box.Line(0, 0, kW, kH);
+    raster::SetPixel(box.hDC(), 5, 5, RGB(1, 1, 1));
+    box.Refresh();
+    EXPECT_TRUE(box.takeImageChanges().empty());
+}
+
+// A seeded random run of every kind of action (drawing, hDC, the write handle, clears, back
+// colour, picture, resizes, transient marks) mixed with undos and redos and new steps that cut the
+// redo branch; after every commit, undo and redo the box must match the state the run expects.
+TEST(PictureBoxHistory, SeededRunThroughEveryState) {
+    for (std::uint32_t seed : {1u, 77u, 2024u}) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        PictureBox box(kW, kH);
+        Prepare(box);
+        PictureBoxHistory history(box);
+        auto next = [&seed](int n) {
+            seed = seed * 1664525u + 1013904223u;
+            return static_cast<int>((seed >> 8) % static_cast<std::uint32_t>(n));
+        };
+        std::vector<Snapshot> states{Take(box)};
+        std::size_t at = 0;  // the state the box is in
+        for (int i = 0; i < 160; ++i) {
+            const int w = box.ScaleWidth(), h = box.ScaleHeight();
+            const int action = next(12);
+            if (action == 0 && at > 0) {
+                ASSERT_TRUE(history.Undo());
+                --at;
+                ASSERT_TRUE(Matches(box, states[at])) << "undo at action " << i;
+                continue;
+            }
+            if (action == 1 && at + 1 < states.size()) {
+                ASSERT_TRUE(history.Redo());
+                ++at;
+                ASSERT_TRUE(Matches(box, states[at])) << "redo at action " << i;
+                continue;
+            }
+            switch (action) {
+                case 2:
+                    box.SetSize(20 + next(200), 20 + next(200));
+                    break;
+                case 3:
+                    box.SetForeColor(static_cast<forms::OleColor>(RGB(next(256), next(256), next(256))));
+                    box.Line(next(w), next(h), next(w), next(h));
+                    break;
+                case 4:
+                    box.SetDrawWidth(1 + next(9));
+                    box.Circle(next(w), next(h), next(60));
+                    break;
+                case 5: {
+                    const raster::RECT r{next(w), next(h), w, h};
+                    box.WriteImage(r)->fillRect(r, RGB(next(256), 0, 0));
+                    break;
+                }
+                case 6:
+                    raster::SetPixel(box.hDC(), next(w), next(h), RGB(0, next(256), 0));
+                    break;
+                case 7:
+                    box.SetBackColor(static_cast<forms::OleColor>(RGB(0, 0, next(256))));
+                    break;
+                case 8:
+                    box.SetPicture(next(3) == 0 ? forms::Picture()
+                                                : forms::Picture(raster::Surface(1 + next(90), 1 + next(90),
+                                                                                 RGB(next(256), 9, 9))));
+                    break;
+                case 9:
+                    box.SetAutoRedraw(false);
+                    box.Line(next(w), next(h), next(w), next(h));
+                    box.Refresh();
+                    box.SetAutoRedraw(true);
+                    break;
+                case 10:
+                    box.Cls();
+                    break;
+                default:
+                    box.PSet(next(w), next(h));
+                    break;
+            }
+            const Result r = history.Commit();
+            ASSERT_NE(r, Result::kTooLarge);
+            ASSERT_NE(r, Result::kFailed);
+            if (r == Result::kRecorded) {
+                states.resize(at + 1);  // the redo branch is gone
+                states.push_back(Take(box));
+                ++at;
+            }
+            ASSERT_TRUE(Matches(box, states[at])) << "after action " << i;
+            ASSERT_EQ(history.undoCount(), at);
+            ASSERT_EQ(history.redoCount(), states.size() - 1 - at);
+        }
+        while (history.Undo()) ASSERT_TRUE(Matches(box, states[--at]));
+        EXPECT_EQ(at, 0u);
+        EXPECT_TRUE(Matches(box, states[0]));
+    }
+}
+
+// What the history keeps alive of pictures the box no longer shows: the pictures alive only
+// through the steps, by their pixel bytes.
+std::size_t PicturesOnlyKept(const std::vector<std::weak_ptr<const raster::Surface>>& pictures,
+                             const PictureBox& box) {
+    std::size_t bytes = 0;
+    for (const auto& weak : pictures)
+        if (auto p = weak.lock(); p && p != box.GetPicture().shared()) bytes += p->byteCount();
+    return bytes;
+}
+
+// Opening a picture over and over (a new picture of the whole canvas each time) keeps the history
+// within its cap, the pictures the old steps keep counted; a cap of 0 keeps no step and no picture.
+TEST(PictureBoxHistory, PicturesTheStepsKeepCountAgainstTheCap) {
+    constexpr std::size_t kImage = static_cast<std::size_t>(kW) * kH * 4;
+    struct CapCase {
+        std::size_t cap;
+        std::size_t steps;  // steps left after many opens: each holds the whole image and a picture
+    };
+    for (const CapCase c : {CapCase{3 * kImage, 1}, CapCase{5 * kImage, 2}, CapCase{0, 0}}) {
+        SCOPED_TRACE("cap " + std::to_string(c.cap));
+        PictureBox box(kW, kH);
+        Prepare(box);
+        PictureBoxHistory history(box, c.cap);
+        std::vector<std::weak_ptr<const raster::Surface>> opened;
+        for (int i = 0; i < 60; ++i) {
+            const forms::Picture picture(raster::Surface(kW, kH, RGB(i, 100, 200)));
+            opened.push_back(picture.shared());
+            box.SetPicture(picture);
+            history.Commit();
+            EXPECT_LE(history.stepBytes(), c.cap);
+            EXPECT_LE(history.undoCount() * kImage + PicturesOnlyKept(opened, box), c.cap) << "open " << i;
+        }
+        EXPECT_EQ(history.undoCount(), c.steps);
+        EXPECT_EQ(history.stepBytes(), history.undoCount() * kImage + PicturesOnlyKept(opened, box));
+    }
+}
+
+// A cap of 0 keeps even a step that holds no pixels: the picture changed, the pixels did not.
+TEST(PictureBoxHistory, ZeroCapKeepsAPictureOnlyStepNeither) {
+    PictureBox box(kW, kH);
+    Prepare(box);
+    const raster::Surface white(kW, kH, RGB(255, 255, 255));
+    box.SetPicture(forms::Picture(white));
+    PictureBoxHistory history(box, 0);
+    std::weak_ptr<const raster::Surface> first = box.GetPicture().shared();
+    box.SetPicture(forms::Picture(white));
+    EXPECT_EQ(history.Commit(), Result::kTooLarge);
+    EXPECT_FALSE(history.CanUndo());
+    EXPECT_TRUE(first.expired()) << "the old picture is let go";
 }
 
 }  // namespace

@@ -123,8 +123,7 @@ TEST(PictureBoxLayers, PersistentDrawingIsNotLostUnderALaterTransientMark) {
     // Direct writes into the image reach the screen before transient marks are drawn over it.
     PictureBox box(20, 20);
     Prepare(box);
-    box.Image().at(3, 3) = raster::ToPixel(kBlue);
-    box.ImageChanged(raster::RECT{3, 3, 4, 4});
+    box.WriteImage(raster::RECT{3, 3, 4, 4})->at(3, 3) = raster::ToPixel(kBlue);
     box.SetAutoRedraw(false);
     box.PSet(5, 5);
     box.Refresh();

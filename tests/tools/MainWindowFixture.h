@@ -88,8 +88,7 @@ class MainWindowTest : public ::testing::Test {
     }
     // Fills the whole canvas image with one colour.
     void PaintCanvas(raster::COLORREF c) {
-        window->SrcDc.Image().fill(c);
-        window->SrcDc.ImageChanged(window->SrcDc.Image().bounds());
+        window->SrcDc.WriteImage()->fill(c);
         window->SrcDc.Refresh();
     }
     // Press at the first point, a move to each further point, release at the last, with `button`

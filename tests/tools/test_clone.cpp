@@ -22,12 +22,13 @@ class CloneTest : public MainWindowTest {
   protected:
     void SetUp() override {
         Start();
-        raster::Surface& s = window->SrcDc.Image();
-        for (int y = 0; y < s.height(); ++y)
-            for (int x = 0; x < s.width(); ++x) s.at(x, y) = raster::ToPixel(Unique(x, y));
-        window->SrcDc.ImageChanged(s.bounds());
+        {
+            auto s = window->SrcDc.WriteImage();
+            for (int y = 0; y < s->height(); ++y)
+                for (int x = 0; x < s->width(); ++x) s->at(x, y) = raster::ToPixel(Unique(x, y));
+        }
         window->SrcDc.Refresh();
-        original = s;
+        original = window->SrcDc.Image();
         SelectTool(kToolClone);
     }
     // A press and release without movement with the button and modifier state.

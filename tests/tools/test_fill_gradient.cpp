@@ -40,13 +40,14 @@ class FillTest : public MainWindowTest {
     // A one-pixel black outline of the box (l, t) - (r, b), both included; gapAt >= 0 leaves one
     // pixel of the top edge open at that x.
     void Outline(int l, int t, int r, int b, int gapAt = -1) {
-        raster::Surface& s = window->SrcDc.Image();
-        s.fillRect({l, t, r + 1, t + 1}, kBlack);
-        s.fillRect({l, b, r + 1, b + 1}, kBlack);
-        s.fillRect({l, t, l + 1, b + 1}, kBlack);
-        s.fillRect({r, t, r + 1, b + 1}, kBlack);
-        if (gapAt >= 0) s.fillRect({gapAt, t, gapAt + 1, t + 1}, kWhite);
-        window->SrcDc.ImageChanged(s.bounds());
+        {
+            auto s = window->SrcDc.WriteImage();
+            s->fillRect({l, t, r + 1, t + 1}, kBlack);
+            s->fillRect({l, b, r + 1, b + 1}, kBlack);
+            s->fillRect({l, t, l + 1, b + 1}, kBlack);
+            s->fillRect({r, t, r + 1, b + 1}, kBlack);
+            if (gapAt >= 0) s->fillRect({gapAt, t, gapAt + 1, t + 1}, kWhite);
+        }
         window->SrcDc.Refresh();
     }
     void Click(int button, float x, float y) { Gesture(button, {{x, y}}); }
@@ -88,8 +89,7 @@ TEST_F(FillTest, TextureFillsAreTiledFromTheCanvasOriginSoAdjacentFillsLineUp) {
     SelectTool(kToolFill);
     window->SelectListEntry(window->cboFillType, 1);
     // Two regions split by a black column at x = 101; each filled from a press of its own.
-    window->SrcDc.Image().fillRect({101, 0, 102, 400}, kBlack);
-    window->SrcDc.ImageChanged(window->SrcDc.Image().bounds());
+    window->SrcDc.WriteImage({101, 0, 102, 400})->fillRect({101, 0, 102, 400}, kBlack);
     Click(forms::kLeftButton, 33, 17);
     Click(forms::kRightButton, 250, 390);  // the texture ignores the button's colour
     int wrong = 0;

@@ -240,9 +240,11 @@ TEST_F(FreehandTest, EraserPaintsTheCanvasBackColour) {
 }
 
 TEST_F(FreehandTest, PickColourTakesTheCanvasColourForLeftAndRightOnly) {
-    window->SrcDc.Image().at(5, 5) = raster::ToPixel(RGB(9, 8, 7));
-    window->SrcDc.Image().at(6, 5) = raster::ToPixel(RGB(1, 2, 3));
-    window->SrcDc.ImageChanged({5, 5, 7, 6});
+    {
+        auto image = window->SrcDc.WriteImage({5, 5, 7, 6});
+        image->at(5, 5) = raster::ToPixel(RGB(9, 8, 7));
+        image->at(6, 5) = raster::ToPixel(RGB(1, 2, 3));
+    }
     SelectTool(kToolPickColor);
     struct PickCase {
         int button;

@@ -36,10 +36,11 @@ class SelectionTest : public MainWindowTest {
         window->SetPaletteColor1(kRed);
     }
     void PaintUnique() {
-        raster::Surface& s = window->SrcDc.Image();
-        for (int y = 0; y < s.height(); ++y)
-            for (int x = 0; x < s.width(); ++x) s.at(x, y) = raster::ToPixel(Unique(x, y));
-        window->SrcDc.ImageChanged(s.bounds());
+        {
+            auto s = window->SrcDc.WriteImage();
+            for (int y = 0; y < s->height(); ++y)
+                for (int x = 0; x < s->width(); ++x) s->at(x, y) = raster::ToPixel(Unique(x, y));
+        }
         window->SrcDc.Refresh();
     }
     void Select(std::pair<float, float> from, std::pair<float, float> to) {
@@ -178,9 +179,8 @@ TEST_F(SelectionTest, PreviewFollowsThePointerAndTheReleasePlaces) {
 
 TEST_F(SelectionTest, TransparentTickKeysOutTheCanvasColour) {
     // A clipboard picture of red and white (the canvas colour) pixels: a red top row on white.
-    window->SrcDc.Image().fillRect({0, 0, 10, 10}, kWhite);
-    window->SrcDc.Image().fillRect({0, 0, 10, 1}, kRed);
-    window->SrcDc.ImageChanged({0, 0, 10, 10});
+    window->SrcDc.WriteImage({0, 0, 10, 10})->fillRect({0, 0, 10, 10}, kWhite);
+    window->SrcDc.WriteImage({0, 0, 10, 1})->fillRect({0, 0, 10, 1}, kRed);
     Select({0, 0}, {9, 9});
     window->mnuCopy->trigger();
     EXPECT_FALSE(window->MnuDQue->isChecked());  // unticked at start
@@ -192,8 +192,7 @@ TEST_F(SelectionTest, TransparentTickKeysOutTheCanvasColour) {
         SCOPED_TRACE(c.ticked);
         if (window->MnuDQue->isChecked() != c.ticked) window->MnuDQue->trigger();
         ASSERT_EQ(window->MnuDQue->isChecked(), c.ticked);
-        window->SrcDc.Image().fillRect({200, 200, 240, 240}, kBlue);
-        window->SrcDc.ImageChanged({200, 200, 240, 240});
+        window->SrcDc.WriteImage({200, 200, 240, 240})->fillRect({200, 200, 240, 240}, kBlue);
         window->mnuPaste->trigger();
         Gesture(forms::kLeftButton, {{215, 215}, {220, 220}});  // top-left (215, 215)
         EXPECT_PIXEL(215, 215, kRed);
@@ -212,8 +211,7 @@ TEST_F(SelectionTest, SelectionBeyondTheCanvasAndPasteLargerThanTheCanvas) {
     EXPECT_EQ(Clip(50, 50), Unique(0, 0));
     EXPECT_EQ(Clip(549, 449), Unique(499, 399));
     // Pasted centred on (250, 200): clipped at every edge, top-left (-75, -75).
-    window->SrcDc.Image().fill(kBlue);
-    window->SrcDc.ImageChanged(window->SrcDc.Image().bounds());
+    window->SrcDc.WriteImage()->fill(kBlue);
     window->mnuPaste->trigger();
     Gesture(forms::kLeftButton, {{250, 200}});
     EXPECT_EQ(ClipDiffersFromCanvasAt(-75, -75), 0);
