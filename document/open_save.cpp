@@ -14,14 +14,17 @@
 
 const QString kPictureFilter = QStringLiteral(
     "所有支持的格式(*.qrl;*.bmp;*.dib:*.rle;*.jpg;*.jpeg;*.jpe;*.gif;*.ico;*.cur;*.wmf;*.emf)|"
-    "*.qrl;*.bmp;*.dib;*.rle;*.jpg;*.jpeg;*.jpe;*.gif;*.ico;*.cur;*.wmf;*.emf|"
+    "*.qrl;*.bmp;*.dib;*.rle;*.jpg;*.jpeg;*.jpe;*.gif;*.ico;*.cur;*.wmf;*.emf;"
+    "*.png;*.webp;*.tif;*.tiff;*.tga;*.pbm;*.pgm;*.ppm;*.pnm|"
     "Vantoro通用(*.qrl)|*.qrl|"
     "位图(*.bmp;*.dib:*.rle)|*.bmp;*.dib;*.rle|"
     "JPEG图像(*.jpg;*.jpeg;*.jpe)|*.jpg;*.jpeg;*.jpe|"
     "GIF图片(*.gif)|*.gif|"
     "图标(*.ico)|*.ico|"
     "光标(*.cur)|*.cur|"
-    "图元文件(*.wmf;*.emf)|*.wmf;*.emf|");
+    "图元文件(*.wmf;*.emf)|*.wmf;*.emf|"
+    "其他图像(*.png;*.webp;*.tif;*.tiff;*.tga;*.pbm;*.pgm;*.ppm;*.pnm)|"
+    "*.png;*.webp;*.tif;*.tiff;*.tga;*.pbm;*.pgm;*.ppm;*.pnm|");
 const QString kOpenTitle = QStringLiteral("Open");
 const QString kSaveTitle = QStringLiteral("另存为");
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -50,13 +51,35 @@ std::vector<Loader>& Loaders() {
     throw RuntimeError(kErrInvalidPicture, StandardDescription(kErrInvalidPicture), "LoadPicture");
 }
 
-// The formats of Qt's readers that LoadPicture accepts; others Qt could read (PNG, XPM, ...) are
-// no pictures of the runtime.
+// The formats of Qt's readers that LoadPicture accepts: the bitmap formats of the runtime, and
+// PNG, WebP, TIFF, TGA and the PBM/PGM/PPM family (WebP, TIFF and TGA come from Qt's image
+// format plugins). Others Qt could read (XPM, XBM, ...) are no pictures here.
 bool AcceptedFormat(const QByteArray& format) {
-    static const char* const kFormats[] = {"bmp", "dib", "jpeg", "jpg", "gif", "ico", "cur"};
+    static const char* const kFormats[] = {"bmp",  "dib",  "jpeg", "jpg", "gif", "ico", "cur", "png",
+                                           "webp", "tiff", "tif",  "tga", "pbm", "pgm", "ppm"};
     for (const char* f : kFormats)
         if (format == f) return true;
     return false;
+}
+
+// TGA has no signature Qt's content check can rely on: an uncompressed true-colour header (no
+// colour map, type 2, 16, 24 or 32 bits a pixel, both sides non-zero) over enough bytes for its
+// pixels is read as TGA when no other reader takes the content.
+bool LooksLikeTga(const std::uint8_t* data, std::size_t size) {
+    constexpr std::size_t kHeader = 18;
+    if (size < kHeader || data[1] != 0 || data[2] != 2) return false;
+    const unsigned depth = data[16];
+    if (depth != 16 && depth != 24 && depth != 32) return false;
+    const std::uint64_t w = data[12] | data[13] << 8, h = data[14] | data[15] << 8;
+    return w > 0 && h > 0 && kHeader + data[0] + w * h * (depth / 8) <= size;
+}
+
+// Whether content Qt's readers identified as `format` and that has a TGA header is read as TGA:
+// when no reader took it, or when the icon reader did, for the same first bytes are an icon or
+// cursor directory of zero images, which no icon file is.
+bool TakenForTga(const QByteArray& format, const std::uint8_t* data) {
+    if (!AcceptedFormat(format)) return true;
+    return (format == "ico" || format == "cur") && data[4] == 0 && data[5] == 0;
 }
 
 void RaiseAllocationLimit() {
@@ -161,8 +184,15 @@ Picture DecodeWithQt(const std::uint8_t* data, std::size_t size) {
     QByteArray view = bytes;
     QBuffer buffer(&view);
     buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    reader.setDecideFormatFromContent(true);
+    auto found = std::make_unique<QImageReader>(&buffer);
+    found->setDecideFormatFromContent(true);
+    if (LooksLikeTga(data, size) && TakenForTga(found->format(), data)) {
+        // A reader keeps the handler it chose: a fresh one reads the content as TGA.
+        found.reset();
+        buffer.seek(0);
+        found = std::make_unique<QImageReader>(&buffer, QByteArrayLiteral("tga"));
+    }
+    QImageReader& reader = *found;
     const QByteArray format = reader.format();
     if (!AcceptedFormat(format)) RaiseInvalid();
     CheckSize(reader.size());

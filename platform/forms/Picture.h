@@ -55,8 +55,9 @@ class Picture {
 
 // Loads the picture in the file at `path` (UTF-8). "" gives an empty picture. The format is found
 // from the content: BMP (also RLE4 / RLE8 compressed), JPEG, GIF (first frame), ICO and CUR (the
-// largest image), WMF and EMF (played at their natural size on white), and every format
-// registered with RegisterPictureLoader. Other formats (PNG, ...) are no pictures here: 481.
+// largest image), WMF and EMF (played at their natural size on white), PNG (8 and 16 bits a
+// channel), WebP, TIFF, TGA, PBM, PGM and PPM, and every format registered with
+// RegisterPictureLoader. Other formats (XPM, XBM, ...) are no pictures here: 481.
 Picture LoadPicture(const std::string& path);
 
 // Decodes a picture held in memory, with the same rules as LoadPicture (errors 481 and 7 only).

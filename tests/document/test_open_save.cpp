@@ -58,6 +58,50 @@ fixtures::IconImage GreenSquareIcon() {
     return im;
 }
 
+// A w x h grey picture: left half grey 76, right half grey 200.
+QImage GreyHalves(int w, int h) {
+    QImage image(w, h, QImage::Format_Grayscale8);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) image.scanLine(y)[x] = x < w / 2 ? 76 : 200;
+    return image;
+}
+// A 2 x 2 picture with an alpha channel: opaque red, half-transparent red, transparent, opaque blue.
+QImage AlphaQuad() {
+    QImage image(2, 2, QImage::Format_ARGB32);
+    image.setPixel(0, 0, qRgba(255, 0, 0, 255));
+    image.setPixel(1, 0, qRgba(255, 0, 0, 128));
+    image.setPixel(0, 1, qRgba(0, 0, 0, 0));
+    image.setPixel(1, 1, qRgba(0, 0, 255, 255));
+    return image;
+}
+// A 3 x 1 picture of 16 bits a channel: orange, mid grey, white.
+QImage Deep16() {
+    QImage image(3, 1, QImage::Format_RGBX64);
+    image.setPixelColor(0, 0, QColor::fromRgba64(0xFFFF, 0x8080, 0x0000));
+    image.setPixelColor(1, 0, QColor::fromRgba64(0x7F7F, 0x7F7F, 0x7F7F));
+    image.setPixelColor(2, 0, QColor::fromRgba64(0xFFFF, 0xFFFF, 0xFFFF));
+    return image;
+}
+// An uncompressed 24-bit TGA of w x h, bottom-up rows, red left half and blue right half, with the
+// version 2 footer by which Qt's reader recognises the format.
+Bytes TgaHalves(int w, int h) {
+    Bytes b(12, 0);
+    b[2] = 2;  // uncompressed true colour, no colour map
+    fixtures::U16(b, static_cast<unsigned>(w));
+    fixtures::U16(b, static_cast<unsigned>(h));
+    b.insert(b.end(), {24, 0});  // bits a pixel; rows bottom-up
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const bool left = x < w / 2;
+            b.insert(b.end(), {static_cast<std::uint8_t>(left ? 0 : 255), 0,
+                               static_cast<std::uint8_t>(left ? 255 : 0)});
+        }
+    b.insert(b.end(), 8, 0);  // no extension area, no developer directory
+    for (char c : std::string("TRUEVISION-XFILE.")) b.push_back(static_cast<std::uint8_t>(c));
+    b.push_back(0);
+    return b;
+}
+
 struct PixelCheck {
     int x, y;
     raster::COLORREF color;
@@ -109,12 +153,14 @@ TEST_F(OpenSaveTest, FileDialogRequests) {
         "图标(*.ico)",
         "光标(*.cur)",
         "图元文件(*.wmf;*.emf)",
+        "其他图像(*.png;*.webp;*.tif;*.tiff;*.tga;*.pbm;*.pgm;*.ppm;*.pnm)",
     };
     for (const auto& r : requests) {
         ASSERT_EQ(r.filters.size(), std::size(descriptions));
         for (std::size_t i = 0; i < r.filters.size(); ++i)
             EXPECT_EQ(r.filters[i].description, QString::fromUtf8(descriptions[i]));
-        EXPECT_EQ(r.filters[0].patterns.size(), 12);
+        EXPECT_EQ(r.filters[0].patterns.size(), 21);
+        EXPECT_EQ(r.filters.back().patterns, r.filters[0].patterns.mid(12));
         EXPECT_EQ(r.filters[2].patterns, QStringList({"*.bmp", "*.dib", "*.rle"}));
         EXPECT_EQ(r.filterIndex, 1);
         EXPECT_EQ(r.initDir, window->ProgramFolder + "/");
@@ -126,9 +172,10 @@ TEST_F(OpenSaveTest, FileDialogRequests) {
     EXPECT_TRUE(requests[1].save);
     EXPECT_EQ(requests[1].title, "另存为");
     // Patterns match whatever the letter case.
-    for (const char* name : {"a.JPG", "B.Bmp", "c.qrl", "d.EMF", "e.Cur"})
+    for (const char* name :
+         {"a.JPG", "B.Bmp", "c.qrl", "d.EMF", "e.Cur", "f.png", "g.WebP", "h.tif", "i.PPM"})
         EXPECT_TRUE(forms::MatchesFilter(requests[0].filters[0].patterns, name)) << name;
-    EXPECT_FALSE(forms::MatchesFilter(requests[0].filters[0].patterns, "f.png"));
+    EXPECT_FALSE(forms::MatchesFilter(requests[0].filters[0].patterns, "j.xpm"));
 }
 
 TEST_F(OpenSaveTest, OpensEveryFormatByItsContent) {
@@ -181,6 +228,58 @@ TEST_F(OpenSaveTest, OpensEveryFormatByItsContent) {
          16,
          16,
          {{1, 1, white, 0}, {5, 5, green, 0}}},
+        {"PNG with an alpha channel, over white",
+         "alpha.png",
+         [] { return Encoded(AlphaQuad(), "PNG"); },
+         2,
+         2,
+         {{0, 0, red, 0}, {1, 0, RGB(255, 127, 127), 1}, {0, 1, white, 0}, {1, 1, blue, 0}}},
+        {"PNG of 16 bits a channel",
+         "deep.png",
+         [] { return Encoded(Deep16(), "PNG"); },
+         3,
+         1,
+         {{0, 0, RGB(255, 128, 0), 0}, {1, 0, RGB(127, 127, 127), 0}, {2, 0, white, 0}}},
+        {"PNG under a .bmp name",
+         "png.bmp",
+         [] { return Encoded(Halves(5, 2), "PNG"); },
+         5,
+         2,
+         {{4, 1, blue, 0}}},
+        {"WebP",
+         "photo.webp",
+         [] { return Encoded(Halves(32, 16), "WEBP"); },
+         32,
+         16,
+         {{4, 8, red, 40}, {28, 8, blue, 40}}},
+        {"TIFF",
+         "scan.tif",
+         [] { return Encoded(Halves(9, 3), "TIFF"); },
+         9,
+         3,
+         {{0, 2, red, 0}, {8, 0, blue, 0}}},
+        {"TGA", "old.tga", [] { return TgaHalves(6, 2); }, 6, 2, {{0, 0, red, 0}, {5, 1, blue, 0}}},
+        {"PPM",
+         "p.ppm",
+         [] { return Encoded(Halves(4, 2), "PPM"); },
+         4,
+         2,
+         {{0, 0, red, 0}, {3, 1, blue, 0}}},
+        {"PGM",
+         "p.pgm",
+         [] { return Encoded(GreyHalves(4, 2), "PGM"); },
+         4,
+         2,
+         {{0, 0, RGB(76, 76, 76), 0}, {3, 1, RGB(200, 200, 200), 0}}},
+        {"PBM",
+         "p.pbm",
+         [] {
+             return Encoded(GreyHalves(4, 2).convertToFormat(QImage::Format_Mono, Qt::ThresholdDither),
+                            "PBM");
+         },
+         4,
+         2,
+         {{0, 0, 0, 0}, {3, 1, white, 0}}},
         {"placeable metafile",
          "shape.wmf",
          [] { return mftest::WmfWriter().rectangle(0, 0, 720, 360).placeable(0, 0, 1440, 720, 1440); },
@@ -239,8 +338,16 @@ TEST_F(OpenSaveTest, UnreadableFilesAreReportedAndChangeNothing) {
         const char* reason;
         bool hint;
     };
+    // A PNG cut off inside its pixel data, and one whose header declares 100000 x 100000 pixels
+    // over a few bytes: refused before any pixel memory is taken.
+    Bytes png = Encoded(Halves(64, 64), "PNG");
+    WriteFile(Path("in/cut.png"),
+              Bytes(png.begin(), png.begin() + static_cast<std::ptrdiff_t>(png.size() / 2)));
+    WriteFile(Path("in/huge.png"), fixtures::PngWithSize(png, 100000, 100000));
     const Case cases[] = {
         {"text named .bmp", Path("in/notes.bmp"), "错误代码:481", "无效图片", true},
+        {"truncated PNG", Path("in/cut.png"), "错误代码:481", "无效图片", true},
+        {"PNG declaring 100000 x 100000", Path("in/huge.png"), "错误代码:7", nullptr, false},
         {"missing file", Path("in/gone.jpg"), "错误代码:53", nullptr, false},
         {"beyond the canvas maximum", Path("in/long.bmp"), "错误代码:7", nullptr, false},
     };

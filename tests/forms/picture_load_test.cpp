@@ -231,15 +231,15 @@ TEST(LoadPicture, EmptyPathGivesAnEmptyPicture) {
 
 TEST(LoadPicture, WhatIsNoPictureIsInvalidPicture) {
     fixtures::Scratch dir;
-    Bytes png;
+    Bytes xbm;
     {
-        QImage img(2, 2, QImage::Format_RGB32);
-        img.fill(Qt::red);
+        QImage img(2, 2, QImage::Format_Mono);
+        img.fill(0);
         QByteArray out;
         QBuffer buffer(&out);
         buffer.open(QIODevice::WriteOnly);
-        img.save(&buffer, "PNG");
-        png.assign(out.begin(), out.end());
+        img.save(&buffer, "XBM");
+        xbm.assign(out.begin(), out.end());
     }
     Bytes truncated = fixtures::Bmp24(Rows(20, std::vector<Rgb>(20, R)));
     truncated.resize(80);
@@ -251,7 +251,7 @@ TEST(LoadPicture, WhatIsNoPictureIsInvalidPicture) {
         {"empty.bmp", Bytes{}},
         {"truncated.bmp", truncated},
         {"just-BM.bmp", Bytes{'B', 'M'}},
-        {"png.bmp", png},  // a format Qt reads but the runtime does not
+        {"xbm.bmp", xbm},  // a format Qt reads but the loader does not take
         {"xpm.bmp", Bytes{'/', '*', ' ', 'X', 'P', 'M', ' ', '*', '/', '\n'}},
     };
     for (const auto& c : cases) {
