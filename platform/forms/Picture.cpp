@@ -1,6 +1,6 @@
-// LoadPicture, DecodePicture and SavePicture: the decoder table (registered decoders, metafiles,
-// then Qt's readers for the bitmap formats), composition of transparent pictures over white, and
-// the uncompressed 24-bit BMP writer.
+// Picture values, LoadPicture, DecodePicture and SavePicture: the decoder table (registered
+// decoders, metafiles, then Qt's readers for the bitmap formats), the one composition of
+// transparent pictures over a backdrop (DrawPicture), and the uncompressed 24-bit BMP writer.
 #include "platform/forms/Picture.h"
 
 #include <algorithm>
@@ -29,9 +29,81 @@ Picture::Picture(raster::Surface surface, PictureType type) : m_type(type) {
     if (!surface.empty()) m_surface = std::make_shared<const raster::Surface>(std::move(surface));
 }
 
+namespace {
+
+// One channel of colour c at opacity a over backdrop b. The two terms are rounded apart, so that
+// the picture over white (kept as surface()) gives back the premultiplied colour exactly and any
+// other backdrop is composed from it without the straight colour.
+std::uint32_t OverWhite(std::uint32_t c, std::uint32_t a) {
+    return (c * a + 127u) / 255u + (255u - a);
+}
+
+std::uint32_t Premultiplied(std::uint32_t overWhite, std::uint32_t a) {
+    return overWhite - (255u - a);
+}
+
+std::uint32_t Backdrop(std::uint32_t b, std::uint32_t a) {
+    return (b * (255u - a) + 127u) / 255u;
+}
+
+std::uint32_t ComposeOver(std::uint32_t overWhite, std::uint32_t a, std::uint32_t backdrop) {
+    if (a == 255u) return overWhite;
+    std::uint32_t out = 0xFF000000u;
+    for (const int shift : {16, 8, 0}) {
+        const std::uint32_t c = Premultiplied((overWhite >> shift) & 0xFFu, a);
+        out |= (c + Backdrop((backdrop >> shift) & 0xFFu, a)) << shift;
+    }
+    return out;
+}
+
+}  // namespace
+
+Picture Picture::FromArgb(raster::Surface argb, PictureType type) {
+    Picture picture;
+    if (argb.empty()) return picture;
+    const std::size_t count =
+        static_cast<std::size_t>(argb.width()) * static_cast<std::size_t>(argb.height());
+    std::vector<std::uint8_t> alpha(count);
+    std::uint32_t* pixels = argb.data();
+    bool opaque = true;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint32_t p = pixels[i];
+        const std::uint32_t a = p >> 24;
+        alpha[i] = static_cast<std::uint8_t>(a);
+        opaque = opaque && a == 255u;
+        pixels[i] = 0xFF000000u | OverWhite((p >> 16) & 0xFFu, a) << 16 |
+                    OverWhite((p >> 8) & 0xFFu, a) << 8 | OverWhite(p & 0xFFu, a);
+    }
+    picture.m_type = type;
+    picture.m_surface = std::make_shared<const raster::Surface>(std::move(argb));
+    if (!opaque) picture.m_alpha = std::make_shared<const std::vector<std::uint8_t>>(std::move(alpha));
+    return picture;
+}
+
 const raster::Surface& Picture::surface() const {
     static const raster::Surface kEmpty;
     return m_surface ? *m_surface : kEmpty;
+}
+
+void DrawPicture(const Picture& picture, raster::COLORREF backdrop, raster::Surface& target,
+                 const raster::RECT& r) {
+    const raster::Surface& from = picture.surface();
+    const raster::RECT c = raster::Intersect(raster::Intersect(r, from.bounds()), target.bounds());
+    if (c.empty()) return;
+    const std::uint8_t* alpha = picture.alpha();
+    const std::uint32_t back = raster::ToPixel(backdrop);
+    const std::size_t n = static_cast<std::size_t>(c.width());
+    for (int y = c.top; y < c.bottom; ++y) {
+        const std::uint32_t* src = from.row(y) + c.left;
+        std::uint32_t* dst = target.row(y) + c.left;
+        if (!alpha) {
+            std::memcpy(dst, src, n * sizeof(std::uint32_t));
+            continue;
+        }
+        const std::uint8_t* a = alpha + static_cast<std::size_t>(y) * static_cast<std::size_t>(from.width()) +
+                                static_cast<std::size_t>(c.left);
+        for (std::size_t x = 0; x < n; ++x) dst[x] = a[x] == 0 ? back : ComposeOver(src[x], a[x], back);
+    }
 }
 
 namespace {
@@ -105,49 +177,42 @@ raster::Surface NewSurface(int width, int height) {
     }
 }
 
-// Alpha composed over white, then the pixels moved into a Surface.
-raster::Surface ToSurface(const QImage& decoded) {
+// The decoded image as a picture: opaque images move their pixels into a Surface, images with an
+// alpha channel keep their opacity (Picture::FromArgb).
+Picture ToPicture(const QImage& decoded, PictureType type) {
     CheckSize(decoded.size());
-    QImage img =
-        decoded.convertToFormat(decoded.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    const bool alpha = decoded.hasAlphaChannel();
+    const QImage img = decoded.convertToFormat(alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     if (img.isNull()) Raise(kErrOutOfMemory);
     raster::Surface s = NewSurface(img.width(), img.height());
     const int width = img.width();
-    const bool alpha = img.format() == QImage::Format_ARGB32;
+    const std::uint32_t opaque = alpha ? 0u : 0xFF000000u;
     for (int y = 0; y < img.height(); ++y) {
         const auto* src = reinterpret_cast<const std::uint32_t*>(img.constScanLine(y));
         std::uint32_t* dst = s.row(y);
-        if (!alpha) {
-            for (int x = 0; x < width; ++x) dst[x] = src[x] | 0xFF000000u;
-            continue;
-        }
-        for (int x = 0; x < width; ++x) {
-            const std::uint32_t p = src[x];
-            const std::uint32_t a = p >> 24;
-            auto over = [a](std::uint32_t c) { return (c * a + 255u * (255u - a) + 127u) / 255u; };
-            dst[x] = 0xFF000000u | over((p >> 16) & 0xFF) << 16 | over((p >> 8) & 0xFF) << 8 | over(p & 0xFF);
-        }
+        for (int x = 0; x < width; ++x) dst[x] = src[x] | opaque;
     }
-    return s;
+    return alpha ? Picture::FromArgb(std::move(s), type) : Picture(std::move(s), type);
 }
 
-// Reads one opaque picture. The reader is handed a QImage over a Surface's own pixels: Qt's
-// decoders reuse an image of the right size and format (opaque RGB32, as JPEG and most bitmaps
-// decode), so the picture lands in the Surface without a copy. Any other result (grey, indexed,
-// with alpha) comes back in an image of Qt's and is converted as usual.
-raster::Surface ReadIntoSurface(QImageReader& reader) {
+// Reads one picture. The reader is handed a QImage over a Surface's own pixels: Qt's decoders
+// reuse an image of the right size and format (opaque RGB32, as JPEG and most bitmaps decode), so
+// the picture lands in the Surface without a copy. Any other result (grey, indexed, with alpha)
+// comes back in an image of Qt's and is converted as usual.
+Picture ReadPicture(QImageReader& reader, PictureType type) {
     const QSize size = reader.size();
     if (size.isValid() && !size.isEmpty()) {
         raster::Surface s = NewSurface(size.width(), size.height());
         QImage target(reinterpret_cast<uchar*>(s.data()), s.width(), s.height(), s.stride() * 4,
                       QImage::Format_RGB32);
         if (!reader.read(&target)) RaiseInvalid();
-        if (target.constBits() == reinterpret_cast<const uchar*>(s.data())) return s;
-        return ToSurface(target);
+        if (target.constBits() == reinterpret_cast<const uchar*>(s.data()))
+            return Picture(std::move(s), type);
+        return ToPicture(target, type);
     }
     const QImage img = reader.read();
     if (img.isNull()) RaiseInvalid();
-    return ToSurface(img);
+    return ToPicture(img, type);
 }
 
 // Icons and cursors hold several images; the largest (the last of equal size) is the picture.
@@ -199,9 +264,9 @@ Picture DecodeWithQt(const std::uint8_t* data, std::size_t size) {
     if (format == "ico" || format == "cur") {
         const QImage img = ReadLargest(reader, bytes);
         if (img.isNull()) RaiseInvalid();
-        return Picture(ToSurface(img), PictureType::Icon);
+        return ToPicture(img, PictureType::Icon);
     }
-    return Picture(ReadIntoSurface(reader), PictureType::Bitmap);
+    return ReadPicture(reader, PictureType::Bitmap);
 }
 
 }  // namespace

@@ -2,8 +2,11 @@
 // LoadPicture (format chosen by the file's content, never by its name) and SavePicture (always an
 // uncompressed 24-bit Windows bitmap, written atomically under exactly the name given).
 //
-// Sizes are in pixels. Pixels are raster::Surface pixels (0xFFRRGGBB, no alpha): icons, cursors
-// and any other picture with transparent parts are composed over white when loaded.
+// Sizes are in pixels. Pixels are raster::Surface pixels (0xFFRRGGBB). A picture with transparent
+// parts (icons, cursors, GIFs, bitmaps with an alpha channel) also keeps its opacity, and is
+// composed over the backdrop of whatever takes it by DrawPicture, the one place where that
+// happens: a picture box composes it over its back colour, so a box keyed on magenta lets its
+// transparent parts through. surface() is the picture composed over white.
 //
 // Errors are forms::RuntimeError:
 //   kErrFileNotFound (53)      the file does not exist
@@ -20,6 +23,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/raster/Surface.h"
 
@@ -32,26 +36,44 @@ constexpr std::int64_t kMaxPicturePixels = std::int64_t{1} << 28;
 
 enum class PictureType : int { None = 0, Bitmap = 1, Metafile = 2, Icon = 3, EnhancedMetafile = 4 };
 
-// A picture: empty (no picture) or an image of at least 1 x 1 pixels. Copies share the pixels,
-// which never change after construction.
+// A picture: empty (no picture) or an image of at least 1 x 1 pixels, opaque or with an opacity
+// per pixel. Copies share the pixels, which never change after construction.
 class Picture {
   public:
     Picture() = default;
-    // Takes the surface (an empty surface gives an empty picture).
+    // An opaque picture; takes the surface (an empty surface gives an empty picture).
     explicit Picture(raster::Surface surface, PictureType type = PictureType::Bitmap);
+    // A picture from straight (not premultiplied) colours with the opacity in the top byte,
+    // 0xAARRGGBB, as decoders produce them. When every pixel is opaque the picture is an opaque one
+    // and keeps no opacity. The surface's pixels become the picture's (over white).
+    static Picture FromArgb(raster::Surface argb, PictureType type = PictureType::Bitmap);
 
     bool empty() const { return !m_surface; }
+    // True when some pixel is not fully opaque.
+    bool transparent() const { return m_alpha != nullptr; }
     PictureType type() const { return m_surface ? m_type : PictureType::None; }
     int Width() const { return m_surface ? m_surface->width() : 0; }
     int Height() const { return m_surface ? m_surface->height() : 0; }
-    // The pixels; an empty surface for an empty picture.
+    // The pixels composed over white; an empty surface for an empty picture.
     const raster::Surface& surface() const;
     std::shared_ptr<const raster::Surface> shared() const { return m_surface; }
+    // The opacity of each pixel, row by row (Width() x Height() bytes, 255 opaque); nullptr for an
+    // opaque picture.
+    const std::uint8_t* alpha() const { return m_alpha ? m_alpha->data() : nullptr; }
 
   private:
     std::shared_ptr<const raster::Surface> m_surface;
+    std::shared_ptr<const std::vector<std::uint8_t>> m_alpha;
     PictureType m_type = PictureType::None;
 };
+
+// Draws the part `r` of the picture (clipped to the picture and the target) into `target` at the
+// same coordinates, composed over `backdrop`: opaque pixels are copied, fully transparent ones
+// become the backdrop exactly, and a partly transparent pixel of colour c and opacity a becomes
+// round(c * a / 255) + round(backdrop * (255 - a) / 255) per channel (over white: surface()).
+// Every picture with transparent parts is resolved here and nowhere else.
+void DrawPicture(const Picture& picture, raster::COLORREF backdrop, raster::Surface& target,
+                 const raster::RECT& r);
 
 // Loads the picture in the file at `path` (UTF-8). "" gives an empty picture. The format is found
 // from the content: BMP (also RLE4 / RLE8 compressed), JPEG, GIF (first frame), ICO and CUR (the

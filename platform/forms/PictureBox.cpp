@@ -253,9 +253,11 @@ void PictureBox::clearImageToBackground() {
     const raster::RECT covered = m_picture.empty()
                                      ? raster::RECT{}
                                      : raster::Intersect(m_picture.surface().bounds(), m_image.bounds());
-    // A picture covering the whole image leaves no background to show: one pass, not two.
-    if (!(covered == m_image.bounds())) m_image.fill(raster::ResolveOleColor(m_backColor));
-    if (!covered.empty()) CopyRect(m_picture.surface(), m_image, covered);
+    // A picture covering the whole image leaves no background to show: one pass, not two. Its
+    // transparent parts are composed over the back colour, so they show the box's own backdrop.
+    const raster::COLORREF back = raster::ResolveOleColor(m_backColor);
+    if (!(covered == m_image.bounds())) m_image.fill(back);
+    if (!covered.empty()) forms::DrawPicture(m_picture, back, m_image, covered);
 }
 
 void PictureBox::SetBackColor(OleColor color) {

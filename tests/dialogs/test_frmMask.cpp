@@ -19,6 +19,7 @@
 #include "platform/forms/CommonDialog.h"
 #include "platform/forms/PictureBoxWidget.h"
 #include "platform/forms/RuntimeError.h"
+#include "tests/forms/picture_fixtures.h"
 #include "tests/tools/MainWindowFixture.h"
 
 namespace {
@@ -205,6 +206,46 @@ TEST_F(MaskTest, TwoFilesComposeThenResetAndOkAppliesTheNamedFile) {
     ExpectRect(Canvas(), RECT{250, 0, 500, 200}, kBlue, "canvas right, under the key");
     EXPECT_TRUE(window->pMask.GetPicture().empty());
     EXPECT_TRUE(window->SrcBrush2.GetPicture().empty());
+}
+
+// A GIF whose transparent index surrounds a blue square leaves a black canvas black around the
+// square, in the preview and on the canvas: its transparent parts take the magenta key of the box
+// that loads it, not white.
+TEST_F(MaskTest, TransparentPartsOfAPictureLeaveTheCanvasVisible) {
+    window->SrcDc.WriteImage()->fill(kBlack);
+    window->SrcDc.Refresh();
+    before = window->SrcDc.Image();
+    std::vector<int> indices(100, 3);  // 10 x 10, index 3 transparent, a blue square of 4 x 4 at (3, 3)
+    for (int y = 3; y < 7; ++y)
+        for (int x = 3; x < 7; ++x) indices[static_cast<std::size_t>(y * 10 + x)] = 0;
+    const fixtures::Bytes gif = fixtures::Gif(
+        10, 10, {{0, 0, 255}, {255, 0, 0}, {0, 255, 0}, {255, 255, 255}}, indices, /*transparent=*/3);
+    const QString file = m_files.path() + "/square.gif";
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(reinterpret_cast<const char*>(gif.data()), static_cast<qint64>(gif.size()));
+    }
+    answers = {file};
+    RunCommand([&](frmMask& d) {
+        d.cmdOpen->click();
+        ASSERT_TRUE(errors.empty());
+        // Nearest stretch of 10 to 160: each picture pixel is 16 x 16 preview pixels.
+        const raster::Surface& view = d.pView.Screen();
+        ExpectRect(view, RECT{48, 48, 112, 112}, kBlue, "preview: the square");
+        ExpectRect(view, RECT{0, 0, 160, 48}, kBlack, "preview above the square");
+        ExpectRect(view, RECT{0, 112, 160, 160}, kBlack, "preview below the square");
+        ExpectRect(view, RECT{0, 48, 48, 112}, kBlack, "preview left of the square");
+        ExpectRect(view, RECT{112, 48, 160, 112}, kBlack, "preview right of the square");
+        d.cmdOK->click();
+    });
+    ASSERT_TRUE(errors.empty());
+    // HALFTONE to 500 x 400: each picture pixel is 50 x 40; one pixel of smoothing at the edges.
+    ExpectRect(Canvas(), RECT{152, 122, 348, 278}, kBlue, "canvas: the square");
+    ExpectRect(Canvas(), RECT{0, 0, 500, 118}, kBlack, "canvas above the square");
+    ExpectRect(Canvas(), RECT{0, 282, 500, 400}, kBlack, "canvas below the square");
+    ExpectRect(Canvas(), RECT{0, 0, 148, 400}, kBlack, "canvas left of the square");
+    ExpectRect(Canvas(), RECT{352, 0, 500, 400}, kBlack, "canvas right of the square");
 }
 
 // What OK lays over the canvas, by picture: (canvas size, picture, pixels expected after).

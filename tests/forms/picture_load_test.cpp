@@ -222,6 +222,36 @@ TEST(LoadPicture, HalfTransparentIconPixelIsBlendedWithWhite) {
     ExpectPixels(pic, {{Rgb{255, 127, 127}}}, 2);
 }
 
+// The loader keeps the opacity of pictures with transparent parts (a GIF's transparent index, an
+// icon's alpha) so that the box taking them composes them; opaque ones keep none.
+TEST(LoadPicture, TransparentPicturesKeepTheirOpacity) {
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        std::vector<int> alpha;  // per pixel, row by row; empty: an opaque picture
+    };
+    const fixtures::IconImage masked{2, 1, {0xFFFF0000u, 0x0000FF00u}, {false, true}};
+    const fixtures::IconImage opaque{1, 1, {0xFF0000FFu}, {}};
+    const std::vector<Case> cases = {
+        {"GIF with a transparent index",
+         fixtures::Gif(3, 1, kPalette, {1, 3, 2}, /*transparent=*/3),
+         {255, 0, 255}},
+        {"GIF without one", fixtures::Gif(2, 1, kPalette, {1, 2}), {}},
+        {"icon with alpha", fixtures::Ico({masked}, false), {255, 0}},
+        {"opaque icon", fixtures::Ico({opaque}, false), {}},
+        {"24-bit bitmap", fixtures::Bmp24({{R, G}}), {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const forms::Picture pic = forms::DecodePicture(c.bytes.data(), c.bytes.size());
+        ASSERT_EQ(pic.transparent(), !c.alpha.empty());
+        if (c.alpha.empty()) continue;
+        ASSERT_EQ(static_cast<std::size_t>(pic.Width() * pic.Height()), c.alpha.size());
+        for (std::size_t i = 0; i < c.alpha.size(); ++i)
+            EXPECT_EQ(pic.alpha()[i], c.alpha[i]) << "pixel " << i;
+    }
+}
+
 TEST(LoadPicture, EmptyPathGivesAnEmptyPicture) {
     const forms::Picture pic = forms::LoadPicture("");
     EXPECT_TRUE(pic.empty());

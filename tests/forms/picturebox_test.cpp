@@ -238,6 +238,39 @@ TEST(PictureBoxRules, PictureAssignmentAndRemoval) {
     }
 }
 
+// A picture's transparent parts show the box's back colour, whatever it is and whenever it changes;
+// a partly transparent pixel is composed over it. Pixels: opaque red, transparent green, blue at
+// opacity 128 (half of 255 is 127.5: the picture's share rounds to 128, the backdrop's to 127).
+TEST(PictureBoxRules, TransparentPartsOfThePictureShowTheBackColour) {
+    raster::Surface argb(3, 1);
+    argb.at(0, 0) = 0xFFFF0000u;
+    argb.at(1, 0) = 0x0000FF00u;
+    argb.at(2, 0) = 0x800000FFu;
+    const forms::Picture picture = forms::Picture::FromArgb(argb);
+    ASSERT_TRUE(picture.transparent());
+    struct Case {
+        const char* name;
+        COLORREF back;
+        COLORREF half;  // what the half-transparent blue becomes
+    };
+    PictureBox box(3, 1);
+    box.SetPicture(picture);
+    for (const Case& c :
+         {Case{"magenta key", raster::kMagenta, RGB(127, 0, 255)},
+          Case{"black", RGB(0, 0, 0), RGB(0, 0, 128)}, Case{"white", kWhite, RGB(127, 127, 255)}}) {
+        SCOPED_TRACE(c.name);
+        box.SetBackColor(static_cast<forms::OleColor>(c.back));
+        EXPECT_EQ(At(box.Image(), 0, 0), kRed);
+        EXPECT_EQ(At(box.Image(), 1, 0), c.back);
+        EXPECT_EQ(At(box.Image(), 2, 0), c.half);
+        EXPECT_EQ(At(box.Screen(), 1, 0), c.back);
+    }
+    EXPECT_EQ(raster::FromPixel(picture.surface().at(2, 0)), RGB(127, 127, 255)) << "surface(): over white";
+    argb.at(1, 0) = 0xFF00FF00u;
+    argb.at(2, 0) = 0xFF0000FFu;
+    EXPECT_FALSE(forms::Picture::FromArgb(argb).transparent()) << "all opaque: a plain picture";
+}
+
 TEST(PictureBoxRules, AutoSizeCountsTheBorder) {
     PictureBox box(10, 10);
     box.SetBorderStyle(forms::kBorderFixedSingle);
