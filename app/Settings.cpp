@@ -95,3 +95,17 @@ std::size_t HistoryCapBytes() {
 }
 
 }  // namespace Settings
+
+namespace Settings {
+
+bool PixelGrid() {
+    Init();
+    return QSettings().value(QStringLiteral("view/pixelGrid"), false).toBool();
+}
+
+void SetPixelGrid(bool on) {
+    Init();
+    QSettings().setValue(QStringLiteral("view/pixelGrid"), on);
+}
+
+}  // namespace Settings

@@ -41,4 +41,8 @@ void SetDraftFile(const QString& path);
 // (a whole number of bytes), or 256 MiB. The history's baseline copy of the canvas comes on top.
 std::size_t HistoryCapBytes();
 
+// Whether the canvas shows its pixel grid when zoomed far in: "view/pixelGrid", off by default.
+bool PixelGrid();
+void SetPixelGrid(bool on);
+
 }  // namespace Settings

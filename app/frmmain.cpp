@@ -127,6 +127,7 @@ void frmmain::BuildStatusBar() {
     sbar1->addPanel(PanelStyle::Date, PanelAutoSize::Contents, 80);
     sbar1->addPanel(PanelStyle::Time, PanelAutoSize::Contents, 50);
     sbar1->setText(1, kUntitledDocument);
+    BuildZoomPanel();  // app/viewport_zoom.cpp
 }
 
 void frmmain::BuildHintBox() {
@@ -150,7 +151,10 @@ void frmmain::LayoutClientArea() {
     const int w = client->width(), h = client->height();
     const int barHeight = sbar1->sizeHint().height();
     pTop->setGeometry(0, 0, w, kTopHeight);
-    sbar1->setGeometry(0, h - barHeight, w, barHeight);
+    // The zoom panel stands at the right end of the status bar's strip.
+    const int zoomWidth = sbZoom->width();
+    sbar1->setGeometry(0, h - barHeight, std::max(0, w - zoomWidth), barHeight);
+    sbZoom->setGeometry(std::max(0, w - zoomWidth), h - barHeight, zoomWidth, barHeight);
     const int middle = std::max(0, h - kTopHeight - barHeight);
     pTools->setGeometry(0, kTopHeight, kToolsWidth, middle);
     pHolder->setGeometry(kToolsWidth, kTopHeight, std::max(0, w - kToolsWidth), middle);
@@ -202,6 +206,7 @@ bool frmmain::HintVisible() const {
 }
 
 bool frmmain::eventFilter(QObject* watched, QEvent* event) {
+    if (ViewportInputEvent(watched, event)) return true;  // the wheel and Space+drag over the canvas
     if (watched == client && event->type() == QEvent::Resize) {
         LayoutClientArea();
         Form_Resize();

@@ -27,9 +27,11 @@
 
 class QAction;
 class QKeyEvent;
+class QWheelEvent;
 class QComboBox;
 class QLabel;
 class QMenu;
+class QMenuBar;
 class QPushButton;
 class QScrollBar;
 class QWidget;
@@ -129,6 +131,39 @@ class frmmain : public QMainWindow {
     void pSpacer_Click();
     // Shows each scroll bar exactly when it is enabled (vBar first).
     void ShowScrollBarsByState();
+
+    // ---- Zoom, wheel and pan (app/viewport_zoom.cpp) ------------------------------------------
+    // The View menu, the zoom panel beside the status bar, the zoom of the canvas view (1 = one
+    // canvas pixel per screen pixel, as without zoom), the wheel over the viewport and Space+drag.
+    // Every scroll goes through hBar and vBar, whose ranges follow the zoomed canvas.
+    void BuildViewMenu(QMenuBar* bar);
+    void BuildZoomPanel();
+    double Zoom() const;
+    // The zoom levels of the View menu and the wheel, from 1/16 to 32.
+    static const std::array<double, 17>& ZoomLevels();
+    // Sets the zoom, keeping the canvas point under `anchor` (pHolder pixels) under it as far as
+    // the scroll limits allow; without an anchor, the centre of the viewport.
+    void SetZoom(double zoom, QPoint anchor);
+    void SetZoom(double zoom);
+    // The largest zoom at which the whole canvas fits the viewport without scroll bars, at most 1.
+    double FitZoom() const;
+    // The zoomed canvas size in screen pixels (the canvas size at zoom 1).
+    int ZoomedCanvasWidth() const;
+    int ZoomedCanvasHeight() const;
+    void mnuZoomIn_Click();
+    void mnuZoomOut_Click();
+    void mnuActualSize_Click();
+    void mnuFitWindow_Click();
+    void mnuPixelGrid_Click();
+    // The wheel and Space+drag over the viewport; true when the event was used up.
+    bool ViewportInputEvent(QObject* watched, QEvent* event);
+    QMenu* mnuView = nullptr;
+    QAction* mnuZoomIn = nullptr;
+    QAction* mnuZoomOut = nullptr;
+    QAction* mnuActualSize = nullptr;
+    QAction* mnuFitWindow = nullptr;
+    QAction* mnuPixelGrid = nullptr;
+    forms::StatusBar* sbZoom = nullptr;  // one text panel with the zoom, "100%"
 
     // ---- Message windows (app/warndywtd.cpp, app/frmAbout.cpp) --------------------------------
     void mnuClear_Click();
@@ -439,6 +474,16 @@ class frmmain : public QMainWindow {
     void EraserDab(float X, float Y);
     void PickColor(int Button, float X, float Y);
     void MoveHintBox(float X, float Y);
+
+    // Zoom state (app/viewport_zoom.cpp).
+    void ApplyZoomToViewport();
+    void ScrollViewportBy(int dx, int dy);
+    bool WheelOverViewport(QWheelEvent* event);
+    bool PanOverCanvas(QEvent* event);
+    int m_wheelZoomTurn = 0;  // angle of wheel turned with Ctrl towards the next level
+    bool m_spaceHeld = false;
+    bool m_panning = false;
+    QPointF m_panLast;
 
     bool m_unloaded = false;
 };

@@ -115,6 +115,7 @@ void frmmain::BuildMenuBar() {
     QMenuBar* bar = menuBar();
     buildFileMenu(*this, bar);
     buildEditMenu(*this, bar);
+    BuildViewMenu(bar);  // zoom and pixel grid (app/viewport_zoom.cpp)
     buildImageMenu(*this, bar);
     buildFilterMenu(*this, bar);
     buildColorMenu(*this, bar);

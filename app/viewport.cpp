@@ -4,7 +4,9 @@
 //
 // Scroll ranges are plain ints (no 16-bit limit): a canvas of any allowed size scrolls to its end.
 // Grip positions are viewport pixels taken with the viewport's origin as the canvas's top-left;
-// grip pointer positions are in the grip's own twips.
+// grip pointer positions are in the grip's own twips. On a zoomed canvas the ranges and the grips
+// follow the zoomed canvas's screen size, and a grip drag resizes by whole canvas pixels.
+#include <cmath>
 #include <new>
 
 #include <QPushButton>
@@ -17,6 +19,7 @@
 #include "platform/forms/RuntimeError.h"
 #include "platform/forms/Screen.h"
 #include "platform/forms/StatusBar.h"
+#include "platform/raster/Zoom.h"
 
 namespace {
 constexpr int kBarThickness = 18;  // both scroll bars and the "S" button
@@ -35,6 +38,13 @@ const GripInfo kGrips[] = {
     {3, forms::kPointerDefault}, {5, forms::kPointerDefault},  {6, forms::kPointerDefault},
     {8, forms::kPointerDefault},
 };
+
+// The canvas size whose zoomed edge is nearest to screen position `edge` (the position itself at
+// zoom 1), at least one pixel.
+int CanvasPixelsAt(int edge, double zoom) {
+    if (zoom == 1.0) return edge;
+    return std::max(1, static_cast<int>(std::lround(edge / zoom)));
+}
 
 // (n - 6) divided by 2, the fraction dropped (towards zero).
 int half(int n) {
@@ -135,8 +145,8 @@ void frmmain::ShowScrollBarsByState() {
 void frmmain::UpdateScrollBars() {
     const int VW = pHolder->width(), VH = pHolder->height();
     // 64-bit arithmetic: no canvas size can overflow the range computation.
-    const std::int64_t vMax = std::int64_t{SrcDc.Height()} - VH + kBarThickness;
-    const std::int64_t hMax = std::int64_t{SrcDc.Width()} - VW + kBarThickness;
+    const std::int64_t vMax = std::int64_t{ZoomedCanvasHeight()} - VH + kBarThickness;
+    const std::int64_t hMax = std::int64_t{ZoomedCanvasWidth()} - VW + kBarThickness;
     // A maximum of zero or less disables the bar; its range is then empty at 0.
     vBar->setRange(0, static_cast<int>(std::max<std::int64_t>(0, vMax)));
     hBar->setRange(0, static_cast<int>(std::max<std::int64_t>(0, hMax)));
@@ -164,7 +174,7 @@ void frmmain::vBar_Scroll() {
 }
 
 void frmmain::PlaceGrips() {
-    const int CW = SrcDc.Width(), CH = SrcDc.Height();
+    const int CW = ZoomedCanvasWidth(), CH = ZoomedCanvasHeight();
     pGripView[0]->move(CW, half(CH));
     pGripView[1]->move(CW, CH);
     pGripView[2]->move(half(CW), CH);
@@ -192,14 +202,14 @@ void frmmain::pGrip_MouseMove(int Index, int Button, int /*Shift*/, float X, flo
         int width = SrcDc.Width(), height = SrcDc.Height();
         if (Index == 0) {
             setLeft(grip, std::max(1, grip->x() - dX));
-            width = grip->x();
+            width = CanvasPixelsAt(grip->x(), Zoom());
         } else if (Index == 1) {
             grip->move(std::max(1, grip->x() - dX), std::max(1, grip->y() - dY));
-            width = grip->x();
-            height = grip->y();
+            width = CanvasPixelsAt(grip->x(), Zoom());
+            height = CanvasPixelsAt(grip->y(), Zoom());
         } else if (Index == 2) {
             setTop(grip, std::max(1, grip->y() - dY));
-            height = grip->y();
+            height = CanvasPixelsAt(grip->y(), Zoom());
         }
         ResizeCanvasByGrip(width, height);
         PlaceGrips();

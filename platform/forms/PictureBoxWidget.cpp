@@ -11,6 +11,7 @@
 #include <QPixmap>
 
 #include "platform/forms/QtColor.h"
+#include "platform/raster/Zoom.h"
 
 namespace forms {
 namespace {
@@ -182,17 +183,68 @@ QPoint PictureBoxWidget::innerOrigin() const {
 }
 
 QSize PictureBoxWidget::sizeHint() const {
-    return m_box ? QSize(m_box->Width(), m_box->Height()) : QSize(0, 0);
+    if (!m_box) return QSize(0, 0);
+    if (m_zoom == 1.0) return QSize(m_box->Width(), m_box->Height());
+    const raster::Surface& s = m_box->screenPixels();
+    return QSize(m_box->Width() - s.width() + raster::ZoomedLength(s.width(), m_zoom),
+                 m_box->Height() - s.height() + raster::ZoomedLength(s.height(), m_zoom));
+}
+
+void PictureBoxWidget::fitSize() {
+    const QSize wanted = sizeHint();
+    if (size() != wanted) resize(wanted);
+}
+
+void PictureBoxWidget::setZoom(double zoom) {
+    if (!(zoom > 0.0) || zoom == m_zoom) return;
+    m_zoom = zoom;
+    dropTiles();
+    fitSize();
+    update();
+}
+
+void PictureBoxWidget::setPixelGrid(bool on) {
+    if (on == m_grid) return;
+    m_grid = on;
+    if (m_zoom >= kGridMinZoom) update();
+}
+
+QPointF PictureBoxWidget::toBox(QPointF inner) const {
+    return QPointF(raster::ZoomedToSurface(inner.x(), m_zoom), raster::ZoomedToSurface(inner.y(), m_zoom));
+}
+
+QPoint PictureBoxWidget::fromBox(int x, int y) const {
+    if (m_zoom == 1.0) return QPoint(x, y);
+    return QPoint(raster::ZoomedStart(x, m_zoom), raster::ZoomedStart(y, m_zoom));
 }
 
 void PictureBoxWidget::screenChanged(const raster::RECT& r) {
     const QPoint o = innerOrigin();
-    update(QRect(r.left + o.x(), r.top + o.y(), r.width(), r.height()));
+    if (m_zoom == 1.0) {
+        update(QRect(r.left + o.x(), r.top + o.y(), r.width(), r.height()));
+        return;
+    }
+    const raster::Surface& s = m_box->screenPixels();
+    const raster::RECT z = raster::ZoomedRect(r, m_zoom, s.width(), s.height());
+    if (z.empty()) return;
+    const QRect changed(z.left, z.top, z.width(), z.height());
+    // Only tiles already made need resampling; the rest are made when they are first painted.
+    for (auto& [key, tile] : m_tiles) {
+        const QRect tileRect(int(key & 0xFFFFFFFFu) * kTile, int(key >> 32) * kTile, tile.pixels.width(),
+                             tile.pixels.height());
+        const QRect part = changed.intersected(tileRect);
+        if (!part.isEmpty()) tile.stale = tile.stale.united(part);
+    }
+    update(changed.translated(o));
 }
 
 void PictureBoxWidget::stateChanged() {
     if (!m_box) return;
-    if (size() != QSize(m_box->Width(), m_box->Height())) resize(m_box->Width(), m_box->Height());
+    if (m_zoom == 1.0) {
+        if (size() != QSize(m_box->Width(), m_box->Height())) resize(m_box->Width(), m_box->Height());
+    } else {
+        fitSize();
+    }
     // Visibility follows the box only when the box changes it, so a widget waiting for its parent
     // to be shown is not turned into a shown window.
     if (m_box->Visible() != m_lastVisible) {
@@ -238,6 +290,10 @@ void PictureBoxWidget::paintEvent(QPaintEvent* event) {
     if (o.x() > 0) paintBorder(painter);
     const raster::Surface& s = m_box->screenPixels();
     if (s.empty()) return;
+    if (m_zoom != 1.0) {
+        paintZoomed(painter, event->region());
+        return;
+    }
     // The screen layer wrapped, not copied; only the parts asked for are drawn.
     const QImage screen(reinterpret_cast<const uchar*>(s.data()), s.width(), s.height(),
                         static_cast<qsizetype>(s.stride()) * 4, QImage::Format_RGB32);
@@ -249,8 +305,94 @@ void PictureBoxWidget::paintEvent(QPaintEvent* event) {
     }
 }
 
+void PictureBoxWidget::dropTiles() {
+    m_tiles.clear();
+    m_tilesOf = nullptr;
+}
+
+const QImage& PictureBoxWidget::zoomTile(int tx, int ty) {
+    const raster::Surface& s = m_box->screenPixels();
+    const std::uint64_t key = std::uint64_t(std::uint32_t(ty)) << 32 | std::uint32_t(tx);
+    auto [it, made] = m_tiles.try_emplace(key);
+    Tile& tile = it->second;
+    const QPoint at(tx * kTile, ty * kTile);
+    if (made) {
+        const int w = std::min(kTile, raster::ZoomedLength(s.width(), m_zoom) - at.x());
+        const int h = std::min(kTile, raster::ZoomedLength(s.height(), m_zoom) - at.y());
+        tile.pixels = QImage(w, h, QImage::Format_RGB32);
+        tile.stale = QRect(at, QSize(w, h));
+    }
+    if (!tile.stale.isEmpty()) {
+        const QRect r = tile.stale;
+        auto* out = reinterpret_cast<std::uint32_t*>(tile.pixels.scanLine(r.top() - at.y())) + (r.left() - at.x());
+        raster::RenderZoomed(s, m_zoom, raster::RECT{r.left(), r.top(), r.right() + 1, r.bottom() + 1}, out,
+                             tile.pixels.bytesPerLine() / 4);
+        tile.stale = QRect();
+    }
+    tile.used = m_paintCount;
+    return tile.pixels;
+}
+
+void PictureBoxWidget::paintZoomed(QPainter& painter, const QRegion& region) {
+    const raster::Surface& s = m_box->screenPixels();
+    const QSize zoomed(raster::ZoomedLength(s.width(), m_zoom), raster::ZoomedLength(s.height(), m_zoom));
+    // Tiles sampled from other pixels (the box was resized or its layer replaced) are of no use.
+    if (m_tilesOf != s.data() || m_tilesSize != zoomed) {
+        m_tiles.clear();
+        m_tilesOf = s.data();
+        m_tilesSize = zoomed;
+    }
+    ++m_paintCount;
+    const QPoint o = innerOrigin();
+    const QRect inner(o, zoomed);
+    std::size_t touched = 0;
+    for (const QRect& r : region) {
+        const QRect part = r.intersected(inner);
+        if (part.isEmpty()) continue;
+        const QRect local = part.translated(-o);
+        for (int ty = local.top() / kTile; ty <= local.bottom() / kTile; ++ty) {
+            for (int tx = local.left() / kTile; tx <= local.right() / kTile; ++tx) {
+                const QImage& tile = zoomTile(tx, ty);
+                const QPoint at(tx * kTile, ty * kTile);
+                const QRect piece = local.intersected(QRect(at, tile.size()));
+                painter.drawImage(piece.topLeft() + o, tile, piece.translated(-at));
+                ++touched;
+            }
+        }
+        if (m_grid && m_zoom >= kGridMinZoom) paintGrid(painter, part);
+    }
+    // Keep what this paint used and as much again; drop the tiles unused the longest.
+    const std::size_t keep = std::max<std::size_t>(48, 2 * touched);
+    while (m_tiles.size() > keep) {
+        auto oldest = m_tiles.begin();
+        for (auto it = m_tiles.begin(); it != m_tiles.end(); ++it)
+            if (it->second.used < oldest->second.used) oldest = it;
+        m_tiles.erase(oldest);
+    }
+}
+
+void PictureBoxWidget::paintGrid(QPainter& painter, const QRect& part) {
+    // Mid grey shows on black and on white alike.
+    const QColor grid(128, 128, 128);
+    const raster::Surface& s = m_box->screenPixels();
+    const QPoint o = innerOrigin();
+    const QRect local = part.translated(-o);
+    const int x0 = raster::ZoomedSource(local.left(), m_zoom, s.width());
+    const int x1 = raster::ZoomedSource(local.right(), m_zoom, s.width());
+    for (int c = x0; c <= x1; ++c) {
+        const int x = raster::ZoomedStart(c, m_zoom) + o.x();
+        if (x >= part.left() && x <= part.right()) painter.fillRect(x, part.top(), 1, part.height(), grid);
+    }
+    const int y0 = raster::ZoomedSource(local.top(), m_zoom, s.height());
+    const int y1 = raster::ZoomedSource(local.bottom(), m_zoom, s.height());
+    for (int c = y0; c <= y1; ++c) {
+        const int y = raster::ZoomedStart(c, m_zoom) + o.y();
+        if (y >= part.top() && y <= part.bottom()) painter.fillRect(part.left(), y, part.width(), 1, grid);
+    }
+}
+
 QPointF PictureBoxWidget::innerPosition(const QMouseEvent* event) const {
-    return event->position() - QPointF(innerOrigin());
+    return toBox(event->position() - QPointF(innerOrigin()));
 }
 
 void PictureBoxWidget::mousePressEvent(QMouseEvent* event) {

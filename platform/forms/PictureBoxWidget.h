@@ -6,6 +6,12 @@
 // wraps the box's screen layer in a QImage without copying and paints only the rectangles the
 // box reported as changed.
 //
+// Zoom: at a zoom other than 1 the inner area shows the screen layer resampled (raster/Zoom.h:
+// sharp blocks zoomed in, area averages zoomed out) and pointer positions are handed to the box in
+// box pixels (fractional when zoomed in). Only what is on screen is resampled, in tiles kept until
+// they scroll far away; a changed box rectangle re-samples only its own part of the tiles. At zoom
+// 1 the widget behaves exactly as without zoom. The pixel grid, when on, is drawn from 800 % up.
+//
 // Pointer: Button 1 left, 2 right, 4 middle; Shift 1 Shift, 2 Ctrl, 4 Alt; X, Y float pixels of
 // the inner area. A press captures the pointer until the release, so moves and the release
 // outside the widget arrive with coordinates outside the area. A double-click is delivered as
@@ -14,8 +20,11 @@
 // Keys: KeyDown/KeyUp with the runtime's key codes (Delete 46, A..Z 65..90, F1 112, ...) and the
 // shift state; KeyPress with the character code.
 #pragma once
+#include <cstdint>
 #include <memory>
+#include <unordered_map>
 
+#include <QImage>
 #include <QWidget>
 
 #include "platform/forms/PictureBox.h"
@@ -47,6 +56,20 @@ class PictureBoxWidget : public QWidget, private PictureBoxView {
     QPoint innerOrigin() const;
     QSize sizeHint() const override;
 
+    // The zoom factor (1 = one box pixel per widget pixel). The widget's size follows it: the
+    // border stays as it is, the inner area becomes ZoomedLength of the box's inner size.
+    double zoom() const { return m_zoom; }
+    void setZoom(double zoom);
+    // The pixel grid: a one-pixel line at each box pixel's top and left edge, from zoom 8 up.
+    bool pixelGrid() const { return m_grid; }
+    void setPixelGrid(bool on);
+    static constexpr double kGridMinZoom = 8.0;
+    // Inner-area widget position <-> box position (box pixel centres land on the centres of the
+    // widget pixels that show them; identity at zoom 1).
+    QPointF toBox(QPointF inner) const;
+    // The inner-area widget position of the top-left of box pixel (x, y).
+    QPoint fromBox(int x, int y) const;
+
   protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -66,11 +89,31 @@ class PictureBoxWidget : public QWidget, private PictureBoxView {
     void init();
     QPointF innerPosition(const QMouseEvent* event) const;
     void paintBorder(QPainter& painter);
+    void paintZoomed(QPainter& painter, const QRegion& region);
+    void paintGrid(QPainter& painter, const QRect& part);
+    // The tile of the zoomed inner area holding widget-inner pixel (tx * kTile, ty * kTile), made
+    // or brought up to date.
+    const QImage& zoomTile(int tx, int ty);
+    void dropTiles();
+    void fitSize();
+
+    struct Tile {
+        QImage pixels;
+        QRect stale;  // inner-area pixels of the tile to resample before the next paint
+        std::uint64_t used = 0;
+    };
+    static constexpr int kTile = 256;
 
     std::unique_ptr<PictureBox> m_owned;
     PictureBox* m_box = nullptr;
     bool m_afterDoubleClick = false;  // the release that ends a double-click raises no Click
     bool m_lastVisible = true;
+    double m_zoom = 1.0;
+    bool m_grid = false;
+    std::unordered_map<std::uint64_t, Tile> m_tiles;
+    std::uint64_t m_paintCount = 0;
+    const void* m_tilesOf = nullptr;  // the screen pixels the tiles were sampled from
+    QSize m_tilesSize;
 };
 
 }  // namespace forms
