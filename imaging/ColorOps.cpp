@@ -1,47 +1,159 @@
 // The colour operations of module Bitmap: invert, grey, channel removal, brightness and the
 // separate red/green/blue offsets. Each new pixel depends on its own colour only, so they run in
-// place in memory order: the result equals the snapshot skeleton's without a copy. SSE2 handles
-// four pixels at a time where available; the scalar form of the same rule does the rest.
+// place in memory order: the result equals the snapshot skeleton's without a copy. Each operation
+// is one rule in three forms of the same arithmetic: eight pixels at a time with AVX2 where the
+// machine has it, four with SSE2, and one at a time for the rest.
 #include <algorithm>
 
 #include "imaging/Bitmap.h"
 #include "imaging/FilterSupport.h"
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace Bitmap {
 namespace {
 
 using detail::kOpaque;
 
-// Applies `vec` to four pixels at a time and `scalar` to the rest of p[0..n).
-template <class Vec, class Scalar>
-void MapPixels(std::uint32_t* p, std::size_t n, Vec vec, Scalar scalar) {
+#if defined(PELMORA_AVX2_FORMS)
+template <class Op>
+PELMORA_TARGET_AVX2 std::size_t MapEight(std::uint32_t* p, std::size_t n, const Op& op) {
     std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + i), op.avx2(v));
+    }
+    return i;
+}
+#endif
+
+// Applies `op` to p[0..n): the widest form the machine runs, then the narrower ones for the rest.
+template <class Op>
+void MapPixels(std::uint32_t* p, std::size_t n, const Op& op) {
+    std::size_t i = 0;
+#if defined(PELMORA_AVX2_FORMS)
+    if (detail::UseAvx2()) i = MapEight(p, n, op);
+#endif
 #if defined(__SSE2__)
     for (; i + 4 <= n; i += 4) {
-        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), vec(v));
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), op.sse2(v));
     }
-#else
-    (void)vec;
 #endif
-    for (; i < n; ++i) p[i] = scalar(p[i]);
+    for (; i < n; ++i) p[i] = op.scalar(p[i]);
 }
 
 // Runs MapPixels over the pixels before `stop` in column order (the whole surface when no stop).
-template <class Vec, class Scalar>
-void MapSurface(raster::Surface& s, const detail::StopPoint& stop, Vec vec, Scalar scalar) {
+template <class Op>
+void MapSurface(raster::Surface& s, const detail::StopPoint& stop, const Op& op) {
     if (s.empty()) return;
     if (!stop.found) {
-        MapPixels(s.data(), static_cast<std::size_t>(s.width()) * s.height(), vec, scalar);
+        MapPixels(s.data(), static_cast<std::size_t>(s.width()) * s.height(), op);
         return;
     }
     for (int y = 0; y < s.height(); ++y)
-        MapPixels(s.row(y), static_cast<std::size_t>(stop.rowEnd(y, s.width() - 1)), vec, scalar);
+        MapPixels(s.row(y), static_cast<std::size_t>(stop.rowEnd(y, s.width() - 1)), op);
 }
+
+// Each rule below: scalar() on one pixel, sse2() on four, avx2() on eight, the same arithmetic.
+
+// The colour channels flipped, alpha opaque.
+struct Invert {
+    std::uint32_t scalar(std::uint32_t p) const { return (p ^ 0x00FFFFFFu) | kOpaque; }
+#if defined(__SSE2__)
+    __m128i sse2(__m128i v) const {
+        return _mm_or_si128(_mm_xor_si128(v, _mm_set1_epi32(0x00FFFFFF)), _mm_set1_epi32(int(kOpaque)));
+    }
+#endif
+#if defined(PELMORA_AVX2_FORMS)
+    PELMORA_TARGET_AVX2 __m256i avx2(__m256i v) const {
+        return _mm256_or_si256(_mm256_xor_si256(v, _mm256_set1_epi32(0x00FFFFFF)),
+                               _mm256_set1_epi32(int(kOpaque)));
+    }
+#endif
+};
+
+// Every channel (r + g + b) div 3; for sums up to 765 that is (sum * 21846) >> 16. The vector forms
+// add blue and red from the two 16-bit halves of each pixel (a multiply-add by 1), add green, take
+// the high half of the product with 21846 and spread it over the three channels.
+struct Gray {
+    std::uint32_t scalar(std::uint32_t p) const {
+        const int m = (detail::Red(p) + detail::Green(p) + detail::Blue(p)) / 3;
+        return detail::Pack(m, m, m);
+    }
+#if defined(__SSE2__)
+    __m128i sse2(__m128i v) const {
+        const __m128i sum = _mm_add_epi32(
+            _mm_madd_epi16(_mm_and_si128(v, _mm_set1_epi32(0x00FF00FF)), _mm_set1_epi32(0x00010001)),
+            _mm_and_si128(_mm_srli_epi32(v, 8), _mm_set1_epi32(0xFF)));
+        const __m128i m = _mm_mulhi_epu16(sum, _mm_set1_epi32(21846));  // the high lanes multiply 0
+        const __m128i blueGreen = _mm_mullo_epi16(m, _mm_set1_epi32(0x0101));
+        return _mm_or_si128(_mm_or_si128(blueGreen, _mm_slli_epi32(m, 16)), _mm_set1_epi32(int(kOpaque)));
+    }
+#endif
+#if defined(PELMORA_AVX2_FORMS)
+    PELMORA_TARGET_AVX2 __m256i avx2(__m256i v) const {
+        const __m256i sum =
+            _mm256_add_epi32(_mm256_madd_epi16(_mm256_and_si256(v, _mm256_set1_epi32(0x00FF00FF)),
+                                               _mm256_set1_epi32(0x00010001)),
+                             _mm256_and_si256(_mm256_srli_epi32(v, 8), _mm256_set1_epi32(0xFF)));
+        const __m256i m = _mm256_mulhi_epu16(sum, _mm256_set1_epi32(21846));
+        const __m256i blueGreen = _mm256_mullo_epi16(m, _mm256_set1_epi32(0x0101));
+        return _mm256_or_si256(_mm256_or_si256(blueGreen, _mm256_slli_epi32(m, 16)),
+                               _mm256_set1_epi32(int(kOpaque)));
+    }
+#endif
+};
+
+// The channels that `keep` masks stay, the others become 0; alpha opaque.
+struct KeepChannels {
+    std::uint32_t keep;
+    std::uint32_t scalar(std::uint32_t p) const { return (p & keep) | kOpaque; }
+#if defined(__SSE2__)
+    __m128i sse2(__m128i v) const {
+        return _mm_or_si128(_mm_and_si128(v, _mm_set1_epi32(int(keep))), _mm_set1_epi32(int(kOpaque)));
+    }
+#endif
+#if defined(PELMORA_AVX2_FORMS)
+    PELMORA_TARGET_AVX2 __m256i avx2(__m256i v) const {
+        return _mm256_or_si256(_mm256_and_si256(v, _mm256_set1_epi32(int(keep))),
+                               _mm256_set1_epi32(int(kOpaque)));
+    }
+#endif
+};
+
+// Offsets of -255..255 per channel, saturating at 0 and 255: the positive parts added, the
+// negative parts subtracted, each byte-wise with saturation.
+struct Offsets {
+    int r, g, b;
+    std::uint32_t add, sub;  // the positive and the negative parts as pixels
+    Offsets(int red, int green, int blue)
+        : r(red),
+          g(green),
+          b(blue),
+          add(bytes(std::max(r, 0), std::max(g, 0), std::max(b, 0))),
+          sub(bytes(std::max(-r, 0), std::max(-g, 0), std::max(-b, 0))) {}
+    static std::uint32_t bytes(int rr, int gg, int bb) {
+        return (static_cast<std::uint32_t>(rr) << 16) | (static_cast<std::uint32_t>(gg) << 8) |
+               static_cast<std::uint32_t>(bb);
+    }
+    std::uint32_t scalar(std::uint32_t p) const {
+        return detail::Pack(std::clamp(detail::Red(p) + r, 0, 255), std::clamp(detail::Green(p) + g, 0, 255),
+                            std::clamp(detail::Blue(p) + b, 0, 255));
+    }
+#if defined(__SSE2__)
+    __m128i sse2(__m128i v) const {
+        const __m128i moved =
+            _mm_subs_epu8(_mm_adds_epu8(v, _mm_set1_epi32(int(add))), _mm_set1_epi32(int(sub)));
+        return _mm_or_si128(moved, _mm_set1_epi32(int(kOpaque)));
+    }
+#endif
+#if defined(PELMORA_AVX2_FORMS)
+    PELMORA_TARGET_AVX2 __m256i avx2(__m256i v) const {
+        const __m256i moved =
+            _mm256_subs_epu8(_mm256_adds_epu8(v, _mm256_set1_epi32(int(add))), _mm256_set1_epi32(int(sub)));
+        return _mm256_or_si256(moved, _mm256_set1_epi32(int(kOpaque)));
+    }
+#endif
+};
 
 // Offsets beyond +-255 saturate every channel exactly as +-255 does.
 int SaturatingOffset(int offset) {
@@ -62,79 +174,26 @@ detail::StopPoint OverflowStop(const raster::Surface& s, int redOffset, int gree
 
 void ApplyOffsets(raster::Surface& s, int redOffset, int greenOffset, int blueOffset) {
     const detail::StopPoint stop = OverflowStop(s, redOffset, greenOffset, blueOffset);
-    const int r = SaturatingOffset(redOffset), g = SaturatingOffset(greenOffset),
-              b = SaturatingOffset(blueOffset);
-#if defined(__SSE2__)
-    auto bytes = [](int rr, int gg, int bb) {
-        return _mm_set1_epi32(static_cast<int>((static_cast<std::uint32_t>(rr) << 16) |
-                                               (static_cast<std::uint32_t>(gg) << 8) |
-                                               static_cast<std::uint32_t>(bb)));
-    };
-    const __m128i add = bytes(std::max(r, 0), std::max(g, 0), std::max(b, 0));
-    const __m128i sub = bytes(std::max(-r, 0), std::max(-g, 0), std::max(-b, 0));
-    const __m128i opaque = _mm_set1_epi32(static_cast<int>(kOpaque));
-    auto vec = [=](__m128i v) { return _mm_or_si128(_mm_subs_epu8(_mm_adds_epu8(v, add), sub), opaque); };
-#else
-    auto vec = [](int v) { return v; };
-#endif
-    auto scalar = [=](std::uint32_t p) {
-        return detail::Pack(std::clamp(detail::Red(p) + r, 0, 255), std::clamp(detail::Green(p) + g, 0, 255),
-                            std::clamp(detail::Blue(p) + b, 0, 255));
-    };
-    MapSurface(s, stop, vec, scalar);
+    MapSurface(
+        s, stop,
+        Offsets(SaturatingOffset(redOffset), SaturatingOffset(greenOffset), SaturatingOffset(blueOffset)));
     if (stop.found) detail::RaiseOverflow();
 }
 
 }  // namespace
 
 void InvertImage(raster::Surface& surface) {
-#if defined(__SSE2__)
-    const __m128i flip = _mm_set1_epi32(0x00FFFFFF);
-    const __m128i opaque = _mm_set1_epi32(static_cast<int>(kOpaque));
-    auto vec = [=](__m128i v) { return _mm_or_si128(_mm_xor_si128(v, flip), opaque); };
-#else
-    auto vec = [](int v) { return v; };
-#endif
-    MapSurface(surface, {}, vec, [](std::uint32_t p) { return (p ^ 0x00FFFFFFu) | kOpaque; });
+    MapSurface(surface, {}, Invert{});
 }
 
 void GrayImage(raster::Surface& surface) {
-    // (r + g + b) div 3 for sums up to 765 equals (sum * 21846) >> 16.
-#if defined(__SSE2__)
-    const __m128i redBlue = _mm_set1_epi32(0x00FF00FF);
-    const __m128i lowByte = _mm_set1_epi32(0xFF);
-    const __m128i ones = _mm_set1_epi32(0x00010001);
-    const __m128i third = _mm_set1_epi32(21846);  // low 16-bit lanes; the high lanes multiply 0
-    const __m128i twice = _mm_set1_epi32(0x0101);
-    const __m128i opaque = _mm_set1_epi32(static_cast<int>(kOpaque));
-    auto vec = [=](__m128i v) {
-        // Each 32-bit lane: (blue + red) from its two 16-bit halves, plus green.
-        const __m128i sum = _mm_add_epi32(_mm_madd_epi16(_mm_and_si128(v, redBlue), ones),
-                                          _mm_and_si128(_mm_srli_epi32(v, 8), lowByte));
-        const __m128i m = _mm_mulhi_epu16(sum, third);
-        const __m128i mm = _mm_mullo_epi16(m, twice);  // m in blue and green
-        return _mm_or_si128(_mm_or_si128(mm, _mm_slli_epi32(m, 16)), opaque);
-    };
-#else
-    auto vec = [](int v) { return v; };
-#endif
-    MapSurface(surface, {}, vec, [](std::uint32_t p) {
-        const int m = (detail::Red(p) + detail::Green(p) + detail::Blue(p)) / 3;
-        return detail::Pack(m, m, m);
-    });
+    MapSurface(surface, {}, Gray{});
 }
 
 void RemoveChannel(raster::Surface& surface, int channel) {
     std::uint32_t keep = 0xFFFFFFFFu;
     if (channel >= 0 && channel <= 2) keep = ~(0xFFu << (16 - 8 * channel));
-#if defined(__SSE2__)
-    const __m128i mask = _mm_set1_epi32(static_cast<int>(keep));
-    const __m128i opaque = _mm_set1_epi32(static_cast<int>(kOpaque));
-    auto vec = [=](__m128i v) { return _mm_or_si128(_mm_and_si128(v, mask), opaque); };
-#else
-    auto vec = [](int v) { return v; };
-#endif
-    MapSurface(surface, {}, vec, [=](std::uint32_t p) { return (p & keep) | kOpaque; });
+    MapSurface(surface, {}, KeepChannels{keep});
 }
 
 void AdjustBrightness(raster::Surface& surface, std::int16_t offset) {

@@ -1,11 +1,24 @@
 // Internal helpers shared by the filters of imaging/: the numeric rules (rounding half to even,
-// the 16-bit range), pixel packing, and the search for the first pixel in column order at which a
-// filter overflows. Not part of the module's interface.
+// the 16-bit range), pixel packing, the vector units' headers, and the search for the first pixel in column
+// order at which a filter overflows. Not part of the module's interface.
 #pragma once
 #include <cmath>
 #include <cstdint>
 
+#include "imaging/VectorUnit.h"
 #include "platform/raster/Surface.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+// The AVX2 forms are compiled for that unit alone, function by function (the rest of the build
+// stays at the x86-64 baseline), and run only where ActiveVectorUnit() says the machine has it.
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define PELMORA_AVX2_FORMS 1
+#define PELMORA_TARGET_AVX2 __attribute__((target("avx2")))
+#endif
 
 namespace Bitmap::detail {
 
@@ -41,6 +54,15 @@ inline int Blue(std::uint32_t p) {
 inline std::uint32_t Pack(int r, int g, int b) {
     return kOpaque | (static_cast<std::uint32_t>(r) << 16) | (static_cast<std::uint32_t>(g) << 8) |
            static_cast<std::uint32_t>(b);
+}
+
+// Whether the AVX2 forms are to run now.
+inline bool UseAvx2() {
+#if defined(PELMORA_AVX2_FORMS)
+    return ActiveVectorUnit() == VectorUnit::kAvx2;
+#else
+    return false;
+#endif
 }
 
 // An inclusive range of pixels visited x outer, y inner.

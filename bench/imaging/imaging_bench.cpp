@@ -2,7 +2,8 @@
 // each beside its reference in this binary: `<work>/floor` is a plain pass over the same memory (an
 // in-place read-modify-write for the per-pixel operations, memcpy for the blur, the generator's
 // draws alone for noise and diffuse), `<work>/opencv` the OpenCV operation doing the same work
-// (cv::setNumThreads(1)).
+// (cv::setNumThreads(1)). The filters run with the machine's widest vector unit; the `_sse2_` ones are
+// limited to the x86-64 baseline.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -11,6 +12,7 @@
 
 #include "imaging/Bitmap.h"
 #include "imaging/ImageTools.h"
+#include "imaging/VectorUnit.h"
 #include "platform/forms/Rnd.h"
 
 #if defined(PELMORA_HAVE_OPENCV)
@@ -104,9 +106,23 @@ void BlurOurs(benchmark::State& state) {
 void SharpenOurs(benchmark::State& state) {
     RunInPlace(state, [](raster::Surface& s) { Bitmap::SharpenImage(s, 1.2f); });
 }
-// 0.3 is an amount whose single-precision form is not exact on near-halves: the double-precision path.
+// 0.3 is an amount whose products lie just off halves: single precision alone cannot resolve them.
 void SharpenExactOurs(benchmark::State& state) {
     RunInPlace(state, [](raster::Surface& s) { Bitmap::SharpenImage(s, 0.3f); });
+}
+// The same with the filters limited to SSE2, the figure of a machine without AVX2.
+template <class F>
+void RunOnSse2(benchmark::State& state, F filter) {
+    const Bitmap::VectorUnit widest = Bitmap::ActiveVectorUnit();
+    Bitmap::LimitVectorUnit(Bitmap::VectorUnit::kSse2);
+    RunInPlace(state, filter);
+    Bitmap::LimitVectorUnit(widest);
+}
+void SharpenSse2Ours(benchmark::State& state) {
+    RunOnSse2(state, [](raster::Surface& s) { Bitmap::SharpenImage(s, 1.2f); });
+}
+void GraySse2Ours(benchmark::State& state) {
+    RunOnSse2(state, [](raster::Surface& s) { Bitmap::GrayImage(s); });
 }
 void NoiseOurs(benchmark::State& state) {
     forms::ResetRnd();
@@ -147,6 +163,8 @@ BENCHMARK(BlurOurs)->Name("blur3x3_4000x3000/ours")->Unit(benchmark::kMillisecon
 BENCHMARK(Memcpy)->Name("blur3x3_4000x3000/floor")->Unit(benchmark::kMillisecond);
 BENCHMARK(SharpenOurs)->Name("sharpen_4000x3000/ours")->Unit(benchmark::kMillisecond);
 BENCHMARK(SharpenExactOurs)->Name("sharpen_amount0.3_4000x3000/ours")->Unit(benchmark::kMillisecond);
+BENCHMARK(SharpenSse2Ours)->Name("sharpen_sse2_4000x3000/ours")->Unit(benchmark::kMillisecond);
+BENCHMARK(GraySse2Ours)->Name("gray_sse2_4000x3000/ours")->Unit(benchmark::kMillisecond);
 BENCHMARK(FlipOurs<0>)->Name("flip_leftright_4000x3000/ours")->Unit(benchmark::kMillisecond);
 BENCHMARK(FlipOurs<1>)->Name("flip_upsidedown_4000x3000/ours")->Unit(benchmark::kMillisecond);
 BENCHMARK(FlipOurs<2>)->Name("flip_both_4000x3000/ours")->Unit(benchmark::kMillisecond);

@@ -1,6 +1,7 @@
 // Every fast filter of module Bitmap against its literal reference (Reference.h) on seeded random
 // pictures of many sizes, including 0, 1 and 2 wide or high: same pixels, same error (with the same
-// partial result), same number of random draws, and no grid left behind.
+// partial result), same number of random draws, and no grid left behind; with the machine's widest
+// vector unit and again with each narrower one.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,6 +12,7 @@
 #include "ImagingTestSupport.h"
 #include "Reference.h"
 #include "imaging/Bitmap.h"
+#include "imaging/VectorUnit.h"
 #include "platform/forms/Rnd.h"
 #include "platform/forms/RuntimeError.h"
 
@@ -78,7 +80,7 @@ Outcome RunFilter(const Filter& f, raster::Surface& s) {
     return o;
 }
 
-TEST(BitmapReference, FastFiltersMatchTheLiteralRulesOnRandomPictures) {
+void CheckRandomPictures() {
     const int sizes[] = {0, 1, 2, 3, 4, 5, 6, 7, 9, 16, 17, 33};
     std::mt19937 rng(20261222);
     const auto filters = Filters();
@@ -101,7 +103,7 @@ TEST(BitmapReference, FastFiltersMatchTheLiteralRulesOnRandomPictures) {
     EXPECT_GT(overflowRuns, 0) << "the tables must reach the overflow path";
 }
 
-TEST(BitmapReference, LargerPicturesExerciseTheVectorPaths) {
+void CheckLargerPictures() {
     std::mt19937 rng(7);
     const auto filters = Filters();
     // 300, 261 and 262 wide span more than one of the strips that diffuse works in (the last one 40,
@@ -117,6 +119,25 @@ TEST(BitmapReference, LargerPicturesExerciseTheVectorPaths) {
             ASSERT_EQ(a.nextRnd, b.nextRnd) << f.name << " on " << w << "x" << h;
         }
     }
+}
+
+TEST(BitmapReference, FastFiltersMatchTheLiteralRulesOnRandomPictures) {
+    CheckRandomPictures();
+}
+
+TEST(BitmapReference, LargerPicturesExerciseTheVectorPaths) {
+    CheckLargerPictures();
+}
+
+// The same checks with the filters limited to the SSE2 forms (the baseline every x86-64 machine
+// runs), so a machine with AVX2 checks both.
+TEST(BitmapReference, TheSse2FormsMatchTooWhereWiderOnesExist) {
+    if (!Bitmap::MachineHas(Bitmap::VectorUnit::kAvx2)) GTEST_SKIP() << "SSE2 is already the widest here";
+    const Bitmap::VectorUnit widest = Bitmap::ActiveVectorUnit();
+    ASSERT_EQ(Bitmap::LimitVectorUnit(Bitmap::VectorUnit::kSse2), Bitmap::VectorUnit::kSse2);
+    CheckRandomPictures();
+    CheckLargerPictures();
+    Bitmap::LimitVectorUnit(widest);
 }
 
 }  // namespace
