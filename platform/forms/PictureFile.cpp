@@ -1,5 +1,5 @@
 // File access of the picture loader and saver on POSIX: errno to runtime error, whole-file reads,
-// atomic writes through a temporary file and a rename.
+// atomic writes through an unnamed (or, failing that, a named) temporary file and a rename.
 #include "platform/forms/PictureFile.h"
 
 #include <fcntl.h>
@@ -10,6 +10,8 @@
 #include <climits>
 #include <cstdlib>
 #include <new>
+#include <random>
+#include <utility>
 
 #include "platform/forms/RuntimeError.h"
 #include "platform/raster/Surface.h"
@@ -38,7 +40,9 @@ bool IsFolder(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-// Closes the descriptor and removes the temporary file unless the write was completed.
+// A descriptor closed on every way out, and a temporary file (if it has a name) removed unless it
+// was kept. A save writes into one without a name where the file system allows: nothing is left
+// behind then, whatever ends the process.
 class TempFile {
   public:
     TempFile(int fd, std::string path) : m_fd(fd), m_path(std::move(path)) {}
@@ -56,21 +60,24 @@ class TempFile {
         return r;
     }
     void keep() { m_path.clear(); }
+    bool unnamed() const { return m_path.empty(); }
+    // The unnamed file was linked at `path`: removed from there unless kept.
+    void named(std::string path) { m_path = std::move(path); }
 
   private:
     int m_fd;
     std::string m_path;
 };
 
-void WriteAll(int fd, const void* data, std::size_t size, const std::string& path) {
+void WriteAll(int fd, const void* data, std::size_t size, const std::string& path, const char* operation) {
     const auto* p = static_cast<const std::uint8_t*>(data);
     while (size > 0) {
         const ssize_t n = ::write(fd, p, size);
         if (n < 0) {
             if (errno == EINTR) continue;
-            RaiseFileError(errno, path, "SavePicture");
+            RaiseFileError(errno, path, operation);
         }
-        if (n == 0) RaiseFileError(ENOSPC, path, "SavePicture");
+        if (n == 0) RaiseFileError(ENOSPC, path, operation);
         p += n;
         size -= static_cast<std::size_t>(n);
     }
@@ -82,13 +89,103 @@ mode_t NewFileMode() {
     return 0666 & ~mask;
 }
 
-// Writes straight into an existing device or pipe.
-void WriteInPlace(const std::string& path, const std::function<void(const ChunkWriter&)>& produce) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
-    if (fd < 0) RaiseFileError(errno, path, "SavePicture");
-    TempFile guard(fd, std::string());
-    produce([&](const void* data, std::size_t size) { WriteAll(fd, data, size, path); });
-    if (guard.close() != 0) RaiseFileError(errno, path, "SavePicture");
+// Where a save goes: the regular file (or the free name) at the end of any symbolic link, and
+// what is there now.
+struct SaveTarget {
+    std::string path;
+    bool exists = false;
+    struct stat st {};
+};
+
+SaveTarget ResolveSaveTarget(const std::string& path, const char* operation) {
+    if (path.empty() || path.back() == '/') RaiseFileError(EISDIR, path, operation);
+    SaveTarget target;
+    target.path = path;
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        char resolved[PATH_MAX];
+        if (!::realpath(path.c_str(), resolved)) RaiseFileError(errno, path, operation);
+        target.path = resolved;
+    }
+    if (::stat(target.path.c_str(), &target.st) != 0) {
+        if (errno != ENOENT) RaiseFileError(errno, target.path, operation);
+        return target;
+    }
+    target.exists = true;
+    if (S_ISDIR(target.st.st_mode)) RaiseFileError(EISDIR, target.path, operation);
+    // A pipe, socket or device is never opened: a pipe without a reader would block the open.
+    if (!S_ISREG(target.st.st_mode))
+        throw RuntimeError(kErrPathFileAccess, StandardDescription(kErrPathFileAccess), operation);
+    if (::access(target.path.c_str(), W_OK) != 0) RaiseFileError(errno, target.path, operation);
+    return target;
+}
+
+// An unnamed file is given its name through /proc/self/fd; without /proc it cannot be.
+bool CanNameUnnamedFiles() {
+    return ::access("/proc/self/fd", X_OK) == 0;
+}
+
+TempFile CreatePendingFile(const SaveTarget& target, const char* operation) {
+    const std::string folder = ParentFolder(target.path);
+    if (CanNameUnnamedFiles()) {
+        const int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+        if (fd >= 0) return TempFile(fd, std::string());
+        // No unnamed files on this file system (or this kernel): a named one below.
+        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
+            RaiseFileError(errno, target.path, operation);
+    }
+    std::string name = folder + "/." + BaseName(target.path) + ".XXXXXX";
+    const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+    if (fd < 0) RaiseFileError(errno, target.path, operation);
+    return TempFile(fd, name);
+}
+
+// The replaced file's owner and group where the process may give them (as root, or a group the
+// user belongs to), then its mode; a new file gets the mode of the umask.
+void KeepOwnerAndMode(int fd, const SaveTarget& target, const char* operation) {
+    mode_t mode = NewFileMode();
+    if (target.exists) {
+        if (::fchown(fd, target.st.st_uid, target.st.st_gid) != 0)
+            (void)::fchown(fd, static_cast<uid_t>(-1), target.st.st_gid);
+        mode = target.st.st_mode & 07777;
+    }
+    // After the owner: a change of owner clears the set-user and set-group bits.
+    if (::fchmod(fd, mode) != 0) RaiseFileError(errno, target.path, operation);
+}
+
+// A name beside the target that nothing holds yet, for linking the unnamed file to.
+std::string FreshTemporaryName(const SaveTarget& target) {
+    static std::mt19937_64 random{std::random_device{}()};
+    const std::string stem = ParentFolder(target.path) + "/." + BaseName(target.path) + ".";
+    static constexpr char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+    std::string name = stem;
+    for (int i = 0; i < 8; ++i) name += kDigits[random() % 36];
+    return name;
+}
+
+// Links the unnamed file at `name`; false when the name is taken.
+bool LinkUnnamedFile(int fd, const std::string& name, const std::string& target, const char* operation) {
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
+    if (errno == EEXIST) return false;
+    RaiseFileError(errno, target, operation);
+}
+
+// Puts the complete, synced file in the target's place. A new target is linked straight under its
+// name; an old one is replaced by a rename, which readers see as one step.
+void PublishPendingFile(TempFile& pending, const SaveTarget& target, const char* operation) {
+    if (pending.unnamed()) {
+        if (!target.exists && LinkUnnamedFile(pending.fd(), target.path, target.path, operation)) return;
+        std::string name;
+        do {
+            name = FreshTemporaryName(target);
+        } while (!LinkUnnamedFile(pending.fd(), name, target.path, operation));
+        pending.named(name);
+    }
+    if (pending.close() != 0) RaiseFileError(errno, target.path, operation);
+    if (::rename(pending.path().c_str(), target.path.c_str()) != 0)
+        RaiseFileError(errno, target.path, operation);
+    pending.keep();
 }
 
 }  // namespace
@@ -148,41 +245,26 @@ std::vector<std::uint8_t> ReadWholeFile(const std::string& path) {
     return bytes;
 }
 
-void WriteFileAtomically(const std::string& path, const std::function<void(const ChunkWriter&)>& produce) {
-    if (path.empty() || path.back() == '/') RaiseFileError(EISDIR, path, "SavePicture");
-    std::string target = path;
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-        char resolved[PATH_MAX];
-        if (!::realpath(path.c_str(), resolved)) RaiseFileError(errno, path, "SavePicture");
-        target = resolved;
-    }
-    mode_t mode = NewFileMode();
-    if (::stat(target.c_str(), &st) == 0) {
-        if (S_ISDIR(st.st_mode)) RaiseFileError(EISDIR, target, "SavePicture");
-        if (!S_ISREG(st.st_mode)) return WriteInPlace(target, produce);
-        if (::access(target.c_str(), W_OK) != 0) RaiseFileError(errno, target, "SavePicture");
-        mode = st.st_mode & 07777;
-    } else if (errno != ENOENT) {
-        RaiseFileError(errno, target, "SavePicture");
-    }
-    std::string tmpl = ParentFolder(target) + "/." + BaseName(target) + ".XXXXXX";
-    const int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
-    if (fd < 0) RaiseFileError(errno, target, "SavePicture");
-    TempFile temp(fd, tmpl);
-    if (::fchmod(fd, mode) != 0) RaiseFileError(errno, target, "SavePicture");
+void WriteFileAtomically(const std::string& path, const std::function<void(const ChunkWriter&)>& produce,
+                         const char* operation) {
+    const SaveTarget target = ResolveSaveTarget(path, operation);
+    TempFile pending = CreatePendingFile(target, operation);
+    KeepOwnerAndMode(pending.fd(), target, operation);
     off_t written = 0;
     produce([&](const void* data, std::size_t size) {
-        WriteAll(fd, data, size, target);
+        WriteAll(pending.fd(), data, size, target.path, operation);
         // Start putting this chunk on the disk now, while the next one is made, so that the fsync
         // below has little left to wait for. Only a hint: the fsync still decides.
-        ::sync_file_range(fd, written, static_cast<off_t>(size), SYNC_FILE_RANGE_WRITE);
+        ::sync_file_range(pending.fd(), written, static_cast<off_t>(size), SYNC_FILE_RANGE_WRITE);
         written += static_cast<off_t>(size);
     });
-    if (::fsync(fd) != 0) RaiseFileError(errno, target, "SavePicture");
-    if (temp.close() != 0) RaiseFileError(errno, target, "SavePicture");
-    if (::rename(temp.path().c_str(), target.c_str()) != 0) RaiseFileError(errno, target, "SavePicture");
-    temp.keep();
+    if (::fsync(pending.fd()) != 0) RaiseFileError(errno, target.path, operation);
+    PublishPendingFile(pending, target, operation);
+}
+
+void WriteFileAtomically(const std::string& path, const void* data, std::size_t size, const char* operation) {
+    WriteFileAtomically(
+        path, [&](const ChunkWriter& write) { write(data, size); }, operation);
 }
 
 }  // namespace forms

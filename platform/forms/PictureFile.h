@@ -22,13 +22,22 @@ int FileErrorNumber(int errnoValue, const std::string& path);
 std::vector<std::uint8_t> ReadWholeFile(const std::string& path);
 
 // Writes a file produced in pieces by `produce`, which calls `write(data, size)` as often as it
-// likes. A regular file (or a missing one) is written to a temporary file in the same folder and
-// renamed over the target only when everything was written and synced, so a failure leaves the
-// old file as it was; a symbolic link is followed and its target replaced. An existing file that
-// may not be written raises 70 untouched. An existing non-regular file (a device, a pipe) is
-// written in place, since there is no content to protect and replacing the node would be wrong.
+// likes. The content goes into an unnamed temporary file in the target's folder (O_TMPFILE), which
+// is given a name and renamed over the target only when everything was written and synced, so a
+// failure, or a process killed part way, leaves the old file as it was and nothing beside it.
+// Where the file system has no unnamed files, a named temporary file in the same folder serves
+// (removed on every failure the process survives). A symbolic link is followed and its target
+// replaced. A file that is replaced keeps its mode, and its owner and group where the process may
+// set them. An existing file that may not be written raises 70 untouched. Anything that is not a
+// regular file (a named pipe, a socket, a device) is refused with 75 at once, without opening it,
+// so a pipe nobody reads cannot block the save. `operation` names the source of the errors.
 using ChunkWriter = std::function<void(const void* data, std::size_t size)>;
 void WriteFileAtomically(const std::string& path,
-                         const std::function<void(const ChunkWriter& write)>& produce);
+                         const std::function<void(const ChunkWriter& write)>& produce,
+                         const char* operation = "SavePicture");
+
+// The same for bytes already in memory.
+void WriteFileAtomically(const std::string& path, const void* data, std::size_t size,
+                         const char* operation = "SavePicture");
 
 }  // namespace forms

@@ -475,4 +475,29 @@ TEST_F(OpenSaveTest, SaveIntoAReadOnlyFolderKeepsTheOldFile) {
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), 1);  // no temporary left
 }
 
+// A named pipe nobody reads as the chosen name: refused at once with 75 (an open for writing would
+// wait for a reader), the pipe left a pipe and the document still untitled. The alarm ends the
+// test process rather than letting a blocked save hang it.
+TEST_F(OpenSaveTest, SaveOntoAPipeIsRefusedAtOnce) {
+    const QString pipe = Path("pipe.bmp");
+    ASSERT_EQ(mkfifo(QFile::encodeName(pipe).constData(), 0666), 0);
+    Start();
+    window->setWindowTitle(kCaptionModified);
+    answers = {pipe};
+    alarm(10);
+    window->mnuSave->trigger();
+    alarm(0);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].code, "错误代码:75");
+    EXPECT_FALSE(errors[0].reason.isEmpty());
+    struct stat st {};
+    ASSERT_EQ(lstat(QFile::encodeName(pipe).constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    EXPECT_EQ(window->windowTitle(), kCaptionModified);
+    EXPECT_EQ(window->PanelText(1), kUntitledDocument);
+    EXPECT_EQ(
+        QDir(m_files.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+        QStringList{"pipe.bmp"});
+}
+
 }  // namespace

@@ -339,6 +339,25 @@ TEST_F(SaveConfirmTest, FailedDraftKeepsTheEarlierOneAndStillEnds) {
     EXPECT_EQ(ends, std::vector<int>{0});
 }
 
+// A named pipe nobody reads as the draft's place: the draft is refused at once instead of waiting
+// for a reader, the pipe stays a pipe, and the program ends. The alarm ends the test process
+// rather than letting a blocked draft hang it.
+TEST_F(SaveConfirmTest, DraftOntoAPipeEndsWithoutWaiting) {
+    const QString pipe = Path("autosave.bmp");
+    ASSERT_EQ(mkfifo(QFile::encodeName(pipe).constData(), 0666), 0);
+    Settings::SetDraftFile(pipe);
+    CloseWith([](save& w) {
+        alarm(10);
+        w.HScroll1->setValue(3);
+        alarm(0);
+    });
+    struct stat st {};
+    ASSERT_EQ(lstat(QFile::encodeName(pipe).constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    EXPECT_TRUE(errors.empty());
+    EXPECT_EQ(ends, std::vector<int>{0});
+}
+
 // The close box: no file, no draft, no end from the window; the main window finishes closing.
 TEST_F(SaveConfirmTest, CloseBoxClosesWithoutAnyFile) {
     Settings::SetDraftFile(Path("draft.bmp"));

@@ -1,5 +1,6 @@
 // SavePicture: an uncompressed 24-bit BMP whatever the name, row padding at widths 1 to 33, the
-// name kept as given, atomic replacement (a failed save leaves the old file and no temporary),
+// name kept as given, atomic replacement (a failed or killed save leaves the old file and no
+// temporary, a replaced file keeps its owner, group and mode), non-regular files refused at once,
 // and the error numbers of a missing folder, a folder that may not be written, a full disk.
 #include <gtest/gtest.h>
 
@@ -8,8 +9,11 @@
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -21,6 +25,7 @@
 
 #include "picture_fixtures.h"
 #include "platform/forms/Picture.h"
+#include "platform/forms/PictureFile.h"
 #include "platform/forms/RuntimeError.h"
 
 namespace {
@@ -198,16 +203,126 @@ TEST(SavePicture, WriteFailingMidwayKeepsTheOldFileAndLeavesNoTemporary) {
     EXPECT_EQ(Entries(dir.dir.path().toStdString()), std::set<std::string>{"old.bmp"});
 }
 
-TEST(SavePicture, FullDeviceReportsDiskFullAndStaysADevice) {
-    // Our own node of the "full" device (character 1, 7): every write fails with ENOSPC.
+// Makes a node of each kind that is not a regular file; false where it may not be made here.
+bool MakeNode(const std::string& kind, const std::string& path) {
+    if (kind == "fifo") return ::mkfifo(path.c_str(), 0666) == 0;
+    if (kind == "full device") return ::mknod(path.c_str(), S_IFCHR | 0666, makedev(1, 7)) == 0;
+    if (kind == "null device") return ::mknod(path.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);  // kind == "socket"
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= sizeof address.sun_path) return false;
+    path.copy(address.sun_path, path.size());
+    const bool bound = ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    ::close(fd);
+    return bound;
+}
+
+// A pipe nobody reads, a socket and devices: refused with 75 without being opened (an open for
+// writing would wait for a reader forever), the node left as it was and nothing beside it. The
+// alarm ends the test process instead of hanging it if a save ever blocks.
+TEST(SavePicture, NonRegularFilesAreRefusedAtOnceAndLeftAlone) {
+    for (const std::string kind : {"fifo", "socket", "full device", "null device"}) {
+        SCOPED_TRACE(kind);
+        fixtures::Scratch dir;
+        const std::string node = dir.path("node");
+        if (!MakeNode(kind, node)) {
+            ADD_FAILURE() << "cannot make a " << kind << " here";
+            continue;
+        }
+        struct stat before {};
+        ASSERT_EQ(::lstat(node.c_str(), &before), 0);
+        ::alarm(10);
+        const int number = ErrorOf([&] { forms::SavePicture(Pattern(8, 8, 6), node); });
+        ::alarm(0);
+        EXPECT_EQ(number, forms::kErrPathFileAccess);
+        struct stat after {};
+        ASSERT_EQ(::lstat(node.c_str(), &after), 0);
+        EXPECT_EQ(after.st_mode, before.st_mode) << "the node was replaced";
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(Entries(dir.dir.path().toStdString()), std::set<std::string>{"node"});
+    }
+}
+
+// As root the replacement would otherwise belong to root: the old file's owner and group stay,
+// and so does its mode.
+TEST(SavePicture, ReplacedFileKeepsItsOwnerGroupAndMode) {
+    if (::geteuid() != 0) GTEST_SKIP() << "giving a file to another user needs root";
     fixtures::Scratch dir;
-    const std::string node = dir.path("full");
-    if (::mknod(node.c_str(), S_IFCHR | 0666, makedev(1, 7)) != 0) GTEST_SKIP() << "mknod not permitted";
-    EXPECT_EQ(ErrorOf([&] { forms::SavePicture(Pattern(8, 8, 6), node); }), forms::kErrDiskFull);
+    const std::string old = dir.write("shared.bmp", std::string("old content"));
+    ASSERT_EQ(::chown(old.c_str(), 4321, 8765), 0);
+    ASSERT_EQ(::chmod(old.c_str(), 0604), 0);
+    forms::SavePicture(Pattern(3, 3, 1), old);
     struct stat st {};
-    ASSERT_EQ(::lstat(node.c_str(), &st), 0);
-    EXPECT_TRUE(S_ISCHR(st.st_mode)) << "the device node was not replaced by a file";
-    EXPECT_EQ(Entries(dir.dir.path().toStdString()), std::set<std::string>{"full"});
+    ASSERT_EQ(::stat(old.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 4321u);
+    EXPECT_EQ(st.st_gid, 8765u);
+    EXPECT_EQ(st.st_mode & 07777, 0604u);
+    EXPECT_TRUE(forms::LoadPicture(old).surface() == Pattern(3, 3, 1));
+}
+
+// A child process writes 64 MiB over an old file and tells us when half is written; it is stopped
+// there (the folder holds the old file alone: the content in progress has no name) and killed.
+// Afterwards only the old file remains, whole.
+TEST(WriteFileAtomically, KilledWriteLeavesOnlyTheOldFile) {
+    fixtures::Scratch dir;
+    const std::string target = dir.write("big.bmp", std::string("old picture"));
+    const std::string folder = dir.dir.path().toStdString();
+    int halfway[2];
+    ASSERT_EQ(::pipe(halfway), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(halfway[0]);
+        const std::vector<char> chunk(1 << 20, 'x');
+        try {
+            forms::WriteFileAtomically(target, [&](const forms::ChunkWriter& write) {
+                for (int i = 0; i < 64; ++i) {
+                    write(chunk.data(), chunk.size());
+                    if (i == 31 && ::write(halfway[1], "h", 1) != 1) ::_exit(2);
+                    if (i == 31) ::pause();  // mid-write until the parent ends this process
+                }
+            });
+        } catch (...) {
+            ::_exit(3);
+        }
+        ::_exit(0);
+    }
+    ::close(halfway[1]);
+    char signal = 0;
+    ASSERT_EQ(::read(halfway[0], &signal, 1), 1) << "the child ended before half was written";
+    ::close(halfway[0]);
+    ASSERT_EQ(::kill(child, SIGSTOP), 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, WUNTRACED), child);
+    EXPECT_TRUE(WIFSTOPPED(status));
+    EXPECT_EQ(Entries(folder), std::set<std::string>{"big.bmp"}) << "while stopped mid-write";
+    ASSERT_EQ(::kill(child, SIGKILL), 0);
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(Entries(folder), std::set<std::string>{"big.bmp"}) << "after the kill";
+    EXPECT_EQ(fixtures::ReadAll(target), (Bytes{'o', 'l', 'd', ' ', 'p', 'i', 'c', 't', 'u', 'r', 'e'}));
+}
+
+// Bytes already in memory, under the caller's operation name: written exactly, into a new file and
+// over an old one; a failure names the operation.
+TEST(WriteFileAtomically, BytesInMemoryAndTheOperationNamed) {
+    fixtures::Scratch dir;
+    const std::string fresh = dir.path("fresh.png");
+    const Bytes bytes{0x89, 'P', 'N', 'G', 0, 1, 2};
+    forms::WriteFileAtomically(fresh, bytes.data(), bytes.size(), "Export");
+    EXPECT_EQ(fixtures::ReadAll(fresh), bytes);
+    const std::string old = dir.write("old.png", std::string("previous"));
+    forms::WriteFileAtomically(old, bytes.data(), bytes.size(), "Export");
+    EXPECT_EQ(fixtures::ReadAll(old), bytes);
+    EXPECT_EQ(Entries(dir.dir.path().toStdString()), (std::set<std::string>{"fresh.png", "old.png"}));
+    try {
+        forms::WriteFileAtomically(dir.path("missing/x.png"), bytes.data(), bytes.size(), "Export");
+        ADD_FAILURE() << "a missing folder was written";
+    } catch (const forms::RuntimeError& e) {
+        EXPECT_EQ(e.number(), forms::kErrPathNotFound);
+        EXPECT_EQ(e.source(), "Export");
+    }
 }
 
 }  // namespace
