@@ -217,10 +217,21 @@ bool Router::routeEvent(HWND hwnd, QWidget* w, QEvent* event) {
         return true;  // handled instead of the widget
     }
 
+    // The widget's own handling, called directly rather than sent again: a second send would pass
+    // the application's event filters once more and, for an event the widget ignores, propagate it
+    // to the parent twice. Returning true below leaves the event's accepted flag to decide the
+    // propagation, exactly as without the router.
     QPointer<QWidget> guard(w);
-    m_passing.push_back(event);
-    QCoreApplication::sendEvent(w, event);
-    m_passing.erase(std::find(m_passing.begin(), m_passing.end(), event));
+    if (msg == WM_MOUSEMOVE && !win->tracking &&
+        static_cast<QMouseEvent*>(event)->buttons() == Qt::NoButton) {
+        // Mouse tracking is on only for the subclassers: the widget would not have seen this move,
+        // and Qt would have dropped it here without passing it on to the parent.
+        event->accept();
+    } else {
+        m_passing.push_back(event);
+        static_cast<QObject*>(w)->event(event);
+        m_passing.erase(std::find(m_passing.begin(), m_passing.end(), event));
+    }
     if (!guard) return true;
 
     if (!isPaint) {

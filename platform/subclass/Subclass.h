@@ -14,6 +14,11 @@
 // subclassers, so both answers deliver it the same way. Subclassers of one message are called in the
 // order they attached.
 //
+// Each routed event is delivered once: the widget's own handler runs inside the router's filter,
+// so the application's event filters and the parent (for an event the widget ignores) see it exactly
+// as they would without subclassers. Event filters installed on the same widget before its handle
+// was first taken run after the router and do not see the events it routes.
+//
 // The router holds no reference on a subclasser: it must detach before it goes away. A window's
 // destruction detaches everything attached to it.
 #pragma once

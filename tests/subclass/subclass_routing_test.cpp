@@ -262,3 +262,90 @@ TEST(SubclassRouting, LinesExcludeTheirEndPoint) {
         EXPECT_EQ((img.pixel(p.x, p.y) & 0xFFFFFF) == 0xFF0000u, p.red) << "at " << p.x << "," << p.y;
     EXPECT_TRUE(DeleteObject(pen));
 }
+
+namespace {
+
+// Counts, per receiver, the events of the watched types that pass through the application.
+class EventCounter final : public QObject {
+  public:
+    explicit EventCounter(std::vector<QEvent::Type> types) : m_types(std::move(types)) {
+        qApp->installEventFilter(this);
+    }
+    ~EventCounter() override { qApp->removeEventFilter(this); }
+    int count(const QObject* receiver, QEvent::Type t) const {
+        return static_cast<int>(std::count(m_seen.begin(), m_seen.end(), std::make_pair(receiver, t)));
+    }
+    void clear() { m_seen.clear(); }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (std::find(m_types.begin(), m_types.end(), event->type()) != m_types.end())
+            m_seen.emplace_back(watched, event->type());
+        return false;
+    }
+
+  private:
+    std::vector<QEvent::Type> m_types;
+    std::vector<std::pair<const QObject*, QEvent::Type>> m_seen;
+};
+
+}  // namespace
+
+TEST(SubclassRouting, ApplicationFiltersAndTheParentSeeEachEventOnce) {
+    QWidget form;
+    form.resize(200, 100);
+    // A plain widget ignores mouse moves, so they travel on to the parent (both track the mouse, so
+    // moves without a button reach them at all).
+    form.setMouseTracking(true);
+    auto* target = new QWidget(&form);
+    target->setMouseTracking(true);
+    target->setGeometry(10, 10, 80, 30);
+    target->setFocusPolicy(Qt::StrongFocus);
+    auto* other = new QPushButton("o", &form);
+    other->setGeometry(100, 10, 60, 24);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    EventCounter counter({QEvent::MouseMove, QEvent::FocusIn, QEvent::FocusOut});
+    auto exercise = [&] {
+        counter.clear();
+        QTest::mouseMove(target, QPoint(20, 10));
+        QTest::mouseMove(target, QPoint(30, 12));
+        other->setFocus();
+        target->setFocus();
+        return std::vector<int>{
+            counter.count(target, QEvent::MouseMove), counter.count(&form, QEvent::MouseMove),
+            counter.count(target, QEvent::FocusIn), counter.count(target, QEvent::FocusOut)};
+    };
+    const std::vector<int> before = exercise();
+    ASSERT_GT(before[0], 0);
+    ASSERT_GT(before[1], 0) << "the move did not reach the parent: the case is not exercised";
+    ASSERT_GT(before[2], 0);
+    Recorder r;
+    // Moves without a button on a widget that does not track the mouse: the router tracks for its
+    // subclassers, yet neither the widget nor its parent may see more than before.
+    auto* quiet = new QWidget(&form);
+    quiet->setGeometry(10, 50, 80, 30);
+    quiet->show();
+    auto quietMoves = [&] {
+        counter.clear();
+        QTest::mouseMove(quiet, QPoint(20, 10));
+        QTest::mouseMove(quiet, QPoint(25, 11));
+        return std::vector<int>{counter.count(quiet, QEvent::MouseMove),
+                                counter.count(&form, QEvent::MouseMove)};
+    };
+    const std::vector<int> quietBefore = quietMoves();
+    GSubclass::instance().AttachMessage(&r, HwndOf(quiet), WM_MOUSEMOVE);
+    EXPECT_EQ(quietMoves(), quietBefore);
+    EXPECT_EQ(std::count(r.messages.begin(), r.messages.end(), WM_MOUSEMOVE), 2)
+        << "the subclasser still hears them";
+    GSubclass::instance().DetachMessage(&r, HwndOf(quiet), WM_MOUSEMOVE);
+    r.messages.clear();
+    for (UINT m : {WM_MOUSEMOVE, WM_SETFOCUS, WM_KILLFOCUS, WM_PAINT})
+        GSubclass::instance().AttachMessage(&r, HwndOf(target), m);
+    const std::vector<int> after = exercise();
+    EXPECT_EQ(after, before) << "moves to the widget, moves to the parent, focus-ins, focus-outs";
+    EXPECT_EQ(std::count(r.messages.begin(), r.messages.end(), WM_MOUSEMOVE), before[0]);
+    EXPECT_EQ(std::count(r.messages.begin(), r.messages.end(), WM_SETFOCUS), before[2]);
+    for (UINT m : {WM_MOUSEMOVE, WM_SETFOCUS, WM_KILLFOCUS, WM_PAINT})
+        GSubclass::instance().DetachMessage(&r, HwndOf(target), m);
+}
