@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <algorithm>
+#include <cmath>
 
 #include "picker/FlatEdge.h"
 #include "picker/frmDown.h"
@@ -20,6 +21,7 @@ namespace {
 const char* const kFlattenable[] = {"CommandButton", "TextBox",    "ComboBox",
                                     "ImageCombo",    "HScrollBar", "ListBox"};
 constexpr std::int32_t kWhite = 0xFFFFFF;
+int g_alive = 0;
 }  // namespace
 
 CoBCombo::CoBCombo(QWidget* parent) : QComboBox(parent) {
@@ -55,6 +57,16 @@ void CoBCombo::showPopup() {
     emit DropDownRequested();
 }
 
+QPoint PanelTopLeft(const RECT& combo, float twipsPerPixelX, float twipsPerPixelY) {
+    // Left and top in screen twips, touching the combo's lower edge; no adjustment at screen edges,
+    // so a combo at negative coordinates gets its panel there too. Back in pixels the twips round
+    // to the nearest pixel: truncating 14.4 twips a pixel (100 dpi) would leave a one-pixel gap.
+    const double top = combo.bottom * static_cast<double>(twipsPerPixelY);
+    const double left = combo.left * static_cast<double>(twipsPerPixelX);
+    return QPoint(static_cast<int>(std::lround(left / twipsPerPixelX)),
+                  static_cast<int>(std::lround(top / twipsPerPixelY)));
+}
+
 ColorPick::ColorPick(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("ColorPick"));
     setProperty("typeName", QStringLiteral("ColorPick"));
@@ -67,10 +79,29 @@ ColorPick::ColorPick(QWidget* parent) : QWidget(parent) {
         if (old && isAncestorOf(old) && now && !isAncestorOf(now) && now != this) UserControl_ExitFocus(now);
     });
     resize(120, CoB->sizeHint().height());
+    ++g_alive;
 }
 
 ColorPick::~ColorPick() {
     Flaters.clear();  // detach before the combo goes
+    --g_alive;
+}
+
+int ColorPick::AliveCount() {
+    return g_alive;
+}
+
+ColorPick::Busy::~Busy() {
+    if (--m_pick->m_busy == 0 && m_pick->m_disposed) m_pick->deleteLater();
+}
+
+void ColorPick::Dispose() {
+    if (m_disposed) return;
+    m_disposed = true;
+    hide();
+    // Its drop-down ends without a choice; the waiting handler sees the control disposed.
+    if (m_panelOpen) frmDown::Unload();
+    if (m_busy == 0) deleteLater();
 }
 
 std::int32_t ColorPick::Color() const {
@@ -105,7 +136,8 @@ void ColorPick::SetText(const QString& str) {
 }
 
 bool ColorPick::Enabled() const {
-    return CoB->isEnabled();
+    // The combo's own flag: a host that disables its form leaves the control's Enabled as it was set.
+    return !CoB->testAttribute(Qt::WA_ForceDisabled);
 }
 void ColorPick::SetEnabled(bool ena) {
     CoB->setEnabled(ena);
@@ -130,20 +162,24 @@ void ColorPick::MakeMeFlat() {
 }
 
 void ColorPick::CoB_DropDown() {
+    // The host may let go of the control inside any of its events or during the modal loop: after
+    // each of them the control checks that it is still wanted before it goes on.
+    if (m_disposed) return;
+    Busy busy(this);
     emit DropDown();
+    if (m_disposed) return;
     RECT r;
     GetWindowRect(HwndOf(CoB), &r);
     frmDown* f = frmDown::Instance(/*load=*/true);
-    // Left and top in screen twips, touching the combo's lower edge; no adjustment at screen edges.
-    const double top = r.bottom * forms::TwipsPerPixelY(), left = r.left * forms::TwipsPerPixelX();
-    f->move(forms::TwipsToPixelsX(left), forms::TwipsToPixelsY(top));
+    f->move(PanelTopLeft(r, forms::TwipsPerPixelX(), forms::TwipsPerPixelY()));
     f->picCurrent->SetBackColor(CoB->BackColor());
     FlattenButtons(f);
+    m_panelOpen = true;
     f->ShowModalPanel();
-    if (frmDown::Value != -1) {
-        SetColor(frmDown::Value);
-        emit Click();
-    }
+    m_panelOpen = false;
+    if (m_disposed || frmDown::Value == -1) return;
+    SetColor(frmDown::Value);
+    if (!m_disposed) emit Click();
 }
 
 void ColorPick::CoB_Change() {

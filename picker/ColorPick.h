@@ -40,6 +40,10 @@ class CoBCombo final : public QComboBox {
     std::int32_t m_foreColor = static_cast<std::int32_t>(0x80000008u);  // window text
 };
 
+// Where the panel goes for a combo whose window rectangle (screen pixels) is `combo`: its left and
+// top are taken in screen twips (left edge, lower edge) and placed through the screen's factors.
+QPoint PanelTopLeft(const subclass::RECT& combo, float twipsPerPixelX, float twipsPerPixelY);
+
 class ColorPick final : public QWidget {
     Q_OBJECT
   public:
@@ -62,6 +66,14 @@ class ColorPick final : public QWidget {
     void ReadProperties(com::IPropertyBag* bag);
     void WriteProperties(com::IPropertyBag* bag) const;
 
+    // The owner let go of the control: it disappears at once (hidden, its panel closed if open),
+    // raises nothing more, and deletes itself from the event loop once its own handlers that are
+    // still running (a drop-down waiting in the panel's modal loop, say) have returned.
+    void Dispose();
+    bool Disposed() const { return m_disposed; }
+    // How many ColorPick widgets exist (a disposed one lives on until the event loop deletes it).
+    static int AliveCount();
+
     CoBCombo* CoB = nullptr;
     QString StoredText;
     std::vector<com::ComPtr<cControlFlater>> Flaters;
@@ -78,11 +90,26 @@ class ColorPick final : public QWidget {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    // Marks one of the control's own handlers as running, so that a Dispose during it waits.
+    class Busy {
+      public:
+        explicit Busy(ColorPick* p) : m_pick(p) { ++p->m_busy; }
+        ~Busy();
+        Busy(const Busy&) = delete;
+        Busy& operator=(const Busy&) = delete;
+
+      private:
+        ColorPick* m_pick;
+    };
     void setInverseColor(std::int32_t c);
     void CoB_DropDown();
     void CoB_Change();
     void UserControl_ExitFocus(QWidget* now);
     void UserControl_Resize();
+
+    int m_busy = 0;
+    bool m_disposed = false;
+    bool m_panelOpen = false;  // this control's drop-down is waiting in the panel's modal loop
 };
 
 }  // namespace zandrel

@@ -36,21 +36,38 @@ ColorPickObject::ColorPickObject()
       m_propertyNotify(static_cast<IDispatch*>(this), IID_IPropertyNotifySink) {
     ModuleAddRef();
     ++g_live;
-    QObject::connect(m_control.data(), &ColorPick::DropDown, [this] { m_events.Fire(DISPID_DropDown); });
-    QObject::connect(m_control.data(), &ColorPick::Click, [this] { m_events.Fire(DISPID_Click); });
-    QObject::connect(m_control.data(), &ColorPick::PropertyChanged, [this](const QString& name) {
-        DISPID id = DISPID_UNKNOWN;
-        if (SUCCEEDED(GetIDOfName(name.toStdString(), &id))) m_propertyNotify.Fire(id);
-    });
+    ColorPick* c = m_control.data();
+    m_connections = {
+        QObject::connect(c, &ColorPick::DropDown, [this] { fire(m_events, DISPID_DropDown); }),
+        QObject::connect(c, &ColorPick::Click, [this] { fire(m_events, DISPID_Click); }),
+        QObject::connect(c, &ColorPick::PropertyChanged,
+                         [this](const QString& name) {
+                             DISPID id = DISPID_UNKNOWN;
+                             if (SUCCEEDED(GetIDOfName(name.toStdString(), &id))) fire(m_propertyNotify, id);
+                         }),
+    };
 }
 
 ColorPickObject::~ColorPickObject() {
-    m_events.UnadviseAll();
-    m_propertyNotify.UnadviseAll();
-    delete m_control.data();
+    hostReleased();
     // The panel is shared by every control of the library: it goes with the last one.
     if (--g_live == 0) frmDown::Unload();
     ModuleRelease();
+}
+
+void ColorPickObject::fire(EventSource& point, DISPID id) {
+    if (m_hostGone) return;
+    KeepAlive keep(this);
+    point.Fire(id);
+}
+
+void ColorPickObject::hostReleased() {
+    if (m_hostGone) return;
+    m_hostGone = true;
+    for (const auto& c : m_connections) QObject::disconnect(c);
+    m_events.UnadviseAll();
+    m_propertyNotify.UnadviseAll();
+    if (m_control) m_control->Dispose();
 }
 
 int ColorPickObject::LiveCount() {
@@ -77,7 +94,10 @@ HRESULT ColorPickObject::QueryInterface(const IID& iid, void** out) {
 
 std::uint32_t ColorPickObject::Release() {
     const std::uint32_t left = --m_refs;
-    if (left == 0) delete this;
+    if (left == 0)
+        delete this;
+    else if (left == m_keepAlive)
+        hostReleased();  // only the object's own references are left
     return left;
 }
 
@@ -94,7 +114,8 @@ HRESULT ColorPickObject::GetIDOfName(const std::string& name, DISPID* id) {
 
 HRESULT ColorPickObject::Invoke(DISPID id, std::uint16_t flags, const std::vector<Variant>& args,
                                 Variant* result, ExcepInfo* excep) {
-    if (!m_control) return E_UNEXPECTED;
+    if (!m_control || m_hostGone) return E_UNEXPECTED;
+    KeepAlive keep(this);  // a property write notifies the host, which may let go of the object
     try {
         return invokeMember(id, flags, args, result);
     } catch (const forms::RuntimeError& e) {
@@ -163,8 +184,9 @@ HRESULT ColorPickObject::FindConnectionPoint(const IID& iid, IConnectionPoint** 
 }
 
 HRESULT ColorPickObject::Load(IPropertyBag* bag) {
-    if (!m_control) return E_UNEXPECTED;
+    if (!m_control || m_hostGone) return E_UNEXPECTED;
     if (!bag) return E_POINTER;
+    KeepAlive keep(this);
     m_control->ReadProperties(bag);
     return S_OK;
 }

@@ -209,7 +209,8 @@ void cControlFlater::CheckMouseLeave() {
     POINT pt;
     GetCursorPos(&pt);
     const HWND under = WindowFromPoint(pt);
-    if (under == m_hWndCtl || under == m_hWndEdit) return;
+    // No window under the pointer (0) is never the control, even when it has no edit child.
+    if (under != 0 && (under == m_hWndCtl || under == m_hWndEdit)) return;
     KillTimer(m_hWndCtl, kLeaveTimer);
     m_mouseOver = false;
     DrawFlat();

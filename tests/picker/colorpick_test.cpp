@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QScreen>
 #include <QTest>
+#include <map>
 #include <optional>
 
 #include "picker/ColorPick.h"
@@ -325,4 +326,80 @@ TEST(ColorPick, EveryPropertyWriteNotifiesTheHost) {
     h.open();  // the chosen colour is written through Color
     EXPECT_EQ(changed, (std::vector<QString>{"Color", "Text", "Enabled", "Color"}));
     EXPECT_EQ(h.pick->Color(), 0x008000);
+}
+
+TEST(ColorPick, EnabledIsTheControlsOwnFlag) {
+    Host h;
+    h.form.setEnabled(false);  // the host disables its whole form
+    EXPECT_TRUE(h.pick->Enabled());
+    auto bag = com::ComPtr<com::PropertyBag>::Attach(com::PropertyBag::Create());
+    h.pick->WriteProperties(bag.get());
+    EXPECT_FALSE(bag->contains("Enabled")) << "the stored flag is the effective state, not the control's";
+    h.pick->SetEnabled(false);
+    h.form.setEnabled(true);
+    EXPECT_FALSE(h.pick->Enabled());
+    h.pick->WriteProperties(bag.get());
+    EXPECT_TRUE(bag->contains("Enabled"));
+}
+
+TEST(ColorPick, PanelTouchesTheComboAtAnyDpi) {
+    // The factors as the screen gives them: 1440 / dpi, single precision.
+    for (const double dpi : {96.0, 100.0, 120.0, 144.0}) {
+        const float tx = static_cast<float>(1440.0 / dpi), ty = static_cast<float>(1440.0 / dpi);
+        for (int left = -1500; left <= 2500; left += 7) {
+            const int bottom = left / 2 + 3;
+            const QPoint p = PanelTopLeft(subclass::RECT{left, bottom - 22, left + 150, bottom}, tx, ty);
+            ASSERT_EQ(p, QPoint(left, bottom)) << "at " << dpi << " dpi";
+        }
+    }
+}
+
+TEST(ColorPick, PanelOfAComboAtNegativeCoordinates) {
+    Host h;
+    h.form.move(-400, -300);
+    QCoreApplication::processEvents();
+    const QPoint comboTopLeft = h.pick->CoB->mapToGlobal(QPoint(0, 0));
+    ASSERT_LT(comboTopLeft.x(), 0);
+    QPoint placed;
+    forms::ScopedModalRunner runner(panelRunner([&](frmDown& d) {
+        placed = d.pos();
+        d.cmdCancel->click();
+    }));
+    h.open();
+    EXPECT_EQ(placed, QPoint(comboTopLeft.x(), comboTopLeft.y() + h.pick->CoB->height()));
+}
+
+namespace {
+
+// Counts what passes through the application per receiver and event type.
+struct AppEventCount final : QObject {
+    AppEventCount() { qApp->installEventFilter(this); }
+    ~AppEventCount() override { qApp->removeEventFilter(this); }
+    std::map<std::pair<const QObject*, QEvent::Type>, int> seen;
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (o->isWidgetType() && (e->type() == QEvent::MouseMove || e->type() == QEvent::FocusIn))
+            ++seen[{o, e->type()}];
+        return false;
+    }
+};
+
+}  // namespace
+
+TEST(ColorPick, MakeMeFlatLeavesTheHostsEventsAsTheyWere) {
+    Host h;
+    QApplication::setActiveWindow(&h.form);
+    QLineEdit* edit = h.pick->CoB->lineEdit();
+    auto exercise = [&] {
+        AppEventCount count;
+        QTest::mouseMove(edit, QPoint(10, 5));
+        QTest::mouseMove(edit, QPoint(20, 6));
+        QTest::mouseMove(h.pick->CoB, QPoint(h.pick->CoB->width() - 4, 8));
+        h.other->setFocus();
+        h.pick->CoB->setFocus();
+        return count.seen;
+    };
+    const auto before = exercise();
+    h.pick->MakeMeFlat();
+    const auto after = exercise();
+    EXPECT_EQ(after, before) << "moves and focus-ins per widget changed";
 }

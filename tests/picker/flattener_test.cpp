@@ -218,6 +218,32 @@ TEST(Flattener, LeavingRestoresTheNormalLookAtTheNextTick) {
     expectPixels(renderWidget(button), {{0, 0, kFace}, {79, 29, kFace}}, "after leaving");
 }
 
+TEST(Flattener, LeavingToTheDesktopOrAnotherWindowRestoresTheNormalLook) {
+    // A button has no edit child: "no window under the pointer" must not pass for it.
+    QWidget form, elsewhere;
+    form.setGeometry(50, 50, 200, 100);
+    elsewhere.setGeometry(400, 50, 100, 100);
+    auto* button = new QPushButton("b", &form);
+    button->setGeometry(10, 10, 80, 30);
+    form.show();
+    elsewhere.show();
+    const QPoint targets[] = {form.mapToGlobal(QPoint(-30, -30)), elsewhere.mapToGlobal(QPoint(50, 50))};
+    for (const QPoint& target : targets) {
+        Flater f = makeFlater();
+        f->Attach(button);
+        QCursor::setPos(button->mapToGlobal(QPoint(40, 15)));
+        QTest::mouseMove(button, QPoint(40, 15));
+        ASSERT_TRUE(f->MouseOver());
+        QCursor::setPos(target);
+        QElapsedTimer clock;
+        clock.start();
+        while (f->MouseOver() && clock.elapsed() < 500) QTest::qWait(2);
+        EXPECT_FALSE(f->MouseOver()) << "still hot after the pointer left to " << target.x() << ","
+                                     << target.y();
+        EXPECT_FALSE(IsTimerRunning(HwndOf(button), 1));
+    }
+}
+
 TEST(Flattener, TextBoxBorderIsDrawnOnTheParentOutsideIt) {
     QWidget form;
     form.resize(200, 100);
