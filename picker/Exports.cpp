@@ -2,6 +2,9 @@
 // check, and (un)registration in the registry file (Registry::DefaultPath()).
 #include <dlfcn.h>
 
+#include <QApplication>
+#include <QThread>
+
 #include <climits>
 #include <cstdlib>
 
@@ -42,6 +45,10 @@ class ColorPickFactory final : public IClassFactory {
         if (!out) return E_POINTER;
         *out = nullptr;
         if (outer) return CLASS_E_NOAGGREGATION;
+        // The control is a widget: without a QApplication, or off its thread, Qt would abort the
+        // host's process instead of letting the creation fail.
+        if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return CO_E_NOTINITIALIZED;
+        if (QThread::currentThread() != QCoreApplication::instance()->thread()) return RPC_E_WRONG_THREAD;
         auto* obj = zandrel::ColorPickObject::Create();
         const HRESULT hr = obj->QueryInterface(iid, out);
         obj->Release();
@@ -63,12 +70,16 @@ std::string libraryPath() {
     return realpath(info.dli_fname, resolved) ? std::string(resolved) : std::string(info.dli_fname);
 }
 
+// Loads the registry, applies `change` and saves it; a change that reports nothing changed (false)
+// writes nothing and gives S_FALSE, and so does any change to a registry file that does not exist
+// when `createMissing` is false.
 template <class Change>
-HRESULT updateRegistry(Change change) {
+HRESULT updateRegistry(bool createMissing, Change change) {
     try {
         Registry reg(Registry::DefaultPath());
-        reg.load();  // a malformed registry is refused, never overwritten
-        change(reg);
+        const bool existed = reg.load();  // a malformed registry is refused, never overwritten
+        if (!existed && !createMissing) return S_FALSE;
+        if (!change(reg)) return S_FALSE;
         reg.save();
         return S_OK;
     } catch (const RegistryError&) {
@@ -86,15 +97,24 @@ ZANDREL_EXPORT HRESULT DllGetClassObject(const CLSID* clsid, const IID* iid, voi
 }
 
 ZANDREL_EXPORT HRESULT DllCanUnloadNow() {
-    return ModuleObjectCount() == 0 && zandrel::frmDown::AliveCount() == 0 ? S_OK : S_FALSE;
+    // A released control's widget waits for the event loop to delete it: the code stays until then.
+    return ModuleObjectCount() == 0 && zandrel::frmDown::AliveCount() == 0 &&
+                   zandrel::ColorPick::AliveCount() == 0
+               ? S_OK
+               : S_FALSE;
 }
 
 ZANDREL_EXPORT HRESULT DllRegisterServer() {
     const std::string path = libraryPath();
     if (path.empty()) return SELFREG_E_CLASS;
-    return updateRegistry([&](Registry& reg) { zandrel::RegisterEntries(reg, path); });
+    return updateRegistry(/*createMissing=*/true, [&](Registry& reg) {
+        zandrel::RegisterEntries(reg, path);
+        return true;
+    });
 }
 
+// S_FALSE when there was nothing to remove (no registry file, or none of the library's entries).
 ZANDREL_EXPORT HRESULT DllUnregisterServer() {
-    return updateRegistry([](Registry& reg) { zandrel::UnregisterEntries(reg); });
+    return updateRegistry(/*createMissing=*/false,
+                          [](Registry& reg) { return zandrel::UnregisterEntries(reg); });
 }

@@ -62,15 +62,12 @@ void RegisterEntries(com::Registry& reg, const std::string& libraryPath) {
     registerInterface(reg, DIID___ColorPick, "__ColorPick");
 }
 
-void UnregisterEntries(com::Registry& reg) {
-    reg.deleteKey(kRoot + "\\" + kProgId);
-    reg.deleteKey(clsidKey());
-    reg.deleteKey(typeLibKey() + "\\8.0");
-    reg.deleteKeyIfEmpty(typeLibKey());  // other versions of the library stay registered
-    reg.deleteKey(interfaceKey(IID__ColorPick));
-    reg.deleteKey(interfaceKey(DIID___ColorPick));
-    for (const char* container : {"\\CLSID", "\\TypeLib", "\\Interface", ""})
-        reg.deleteKeyIfEmpty(kRoot + container);
+bool UnregisterEntries(com::Registry& reg) {
+    bool removed = false;
+    for (const std::string& key : {kRoot + "\\" + kProgId, clsidKey(), typeLibKey() + "\\8.0",
+                                   interfaceKey(IID__ColorPick), interfaceKey(DIID___ColorPick)})
+        removed |= reg.deleteKey(key);
+    return removed;
 }
 
 }  // namespace zandrel

@@ -16,8 +16,9 @@ constexpr int kToolboxBitmap = 30000;
 
 // Writes every entry, naming `libraryPath` as the server.
 void RegisterEntries(com::Registry& reg, const std::string& libraryPath);
-// Removes exactly those entries; the container keys (CLSID, TypeLib, Interface and the root) go
-// too when nothing else is left in them. Other entries of the registry stay as they are.
-void UnregisterEntries(com::Registry& reg);
+// Removes exactly those entries (the keys that hold them, with everything under them); the keys
+// they live in (CLSID, TypeLib, Interface, the root, the library's own TypeLib key) and every other
+// entry stay as they are. False when there was nothing to remove.
+bool UnregisterEntries(com::Registry& reg);
 
 }  // namespace zandrel

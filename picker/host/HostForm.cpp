@@ -80,8 +80,9 @@ void HostForm::log(const QString& line) {
 bool HostForm::createControl() {
     const HRESULT hr = CoCreateInstanceByProgID(m_progId, IID_IDispatch, m_control.put());
     if (FAILED(hr)) {
-        log(QStringLiteral("cannot create %1: 0x%2 %3")
+        log(QStringLiteral("cannot create %1: 0x%2 (%3) %4")
                 .arg(QString::fromStdString(m_progId), hex(static_cast<std::uint32_t>(hr)),
+                     QString::fromStdString(HResultDescription(hr)),
                      QString::fromStdString(LastServerLoadError())));
         return false;
     }

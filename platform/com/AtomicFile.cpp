@@ -25,10 +25,37 @@ bool makeParents(const std::string& path, std::string* error) {
     return true;
 }
 
+// The file a path names, following symbolic links (also a dangling one: its target is created).
+// Relative link targets count from the link's folder. False when the links loop.
+bool resolveLinks(const std::string& path, std::string* target, std::string* error) {
+    std::string p = path;
+    for (int depth = 0; depth < 40; ++depth) {
+        struct stat st;
+        if (lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+            *target = p;
+            return true;
+        }
+        std::vector<char> buf(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 255) + 1);
+        const ssize_t n = readlink(p.c_str(), buf.data(), buf.size());
+        if (n < 0 || static_cast<std::size_t>(n) >= buf.size()) break;
+        const std::string link(buf.data(), static_cast<std::size_t>(n));
+        const auto slash = p.find_last_of('/');
+        p = link.front() == '/' || slash == std::string::npos ? link : p.substr(0, slash + 1) + link;
+    }
+    *error = "cannot follow the symbolic links of " + path;
+    return false;
+}
+
 }  // namespace
 
-bool WriteFileAtomically(const std::string& path, const std::string& contents, std::string* error) {
+bool WriteFileAtomically(const std::string& linkPath, const std::string& contents, std::string* error) {
+    // The temporary file goes beside the real file, so the rename replaces it and not a link to it.
+    std::string path;
+    if (!resolveLinks(linkPath, &path, error)) return false;
     if (!makeParents(path, error)) return false;
+    // An existing file keeps its mode (and, where the process may, its owner and group).
+    struct stat old;
+    const bool existed = stat(path.c_str(), &old) == 0;
     std::string tmpl = path + ".tmp-XXXXXX";
     std::vector<char> name(tmpl.begin(), tmpl.end());
     name.push_back('\0');
@@ -50,7 +77,9 @@ bool WriteFileAtomically(const std::string& path, const std::string& contents, s
             left -= static_cast<std::size_t>(n);
         }
     }
-    if (ok && fchmod(fd, 0644) != 0) ok = false;
+    if (ok && fchmod(fd, existed ? (old.st_mode & 07777) : 0644) != 0) ok = false;
+    if (ok && existed && (old.st_uid != geteuid() || old.st_gid != getegid()))
+        (void)!fchown(fd, old.st_uid, old.st_gid);  // refused for others' files unless privileged
     if (ok && fsync(fd) != 0) ok = false;
     if (close(fd) != 0) ok = false;
     if (ok && rename(name.data(), path.c_str()) != 0) ok = false;

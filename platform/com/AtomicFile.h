@@ -1,6 +1,7 @@
 // Writing a whole file atomically (a temporary file beside the target is written, flushed and
-// renamed over it; missing parent folders are created), reading one whole, and the escaping of
-// strings in this layer's text files. Internal to this layer.
+// renamed over it; missing parent folders are created; a symbolic link is followed, so the link
+// stays and its target is replaced; an existing file keeps its mode and, where allowed, its owner), reading
+// one whole, and the escaping of strings in this layer's text files. Internal to this layer.
 #pragma once
 #include <string>
 

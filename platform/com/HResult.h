@@ -2,6 +2,7 @@
 // this layer and its servers use.
 #pragma once
 #include <cstdint>
+#include <string>
 
 namespace com {
 
@@ -30,6 +31,10 @@ constexpr HRESULT CLASS_E_CLASSNOTAVAILABLE = MakeHResult(0x80040111u);
 constexpr HRESULT REGDB_E_CLASSNOTREG = MakeHResult(0x80040154u);
 constexpr HRESULT REGDB_E_WRITEREGDB = MakeHResult(0x80040151u);
 constexpr HRESULT REGDB_E_READREGDB = MakeHResult(0x80040150u);
+// The process is not ready for objects of the server: no QApplication (the widget layer is not set up).
+constexpr HRESULT CO_E_NOTINITIALIZED = MakeHResult(0x800401F0u);
+// Called from a thread other than the one that owns the application's windows.
+constexpr HRESULT RPC_E_WRONG_THREAD = MakeHResult(0x8001010Eu);
 constexpr HRESULT CO_E_CLASSSTRING = MakeHResult(0x800401F3u);
 constexpr HRESULT CO_E_DLLNOTFOUND = MakeHResult(0x800401F8u);
 constexpr HRESULT CO_E_ERRORINDLL = MakeHResult(0x800401F9u);
@@ -40,6 +45,9 @@ constexpr HRESULT SELFREG_E_CLASS = MakeHResult(0x80040201u);
 
 // The base of errors an object raises itself (FACILITY_ITF): an object error n is kObjectError + n.
 constexpr HRESULT kObjectError = MakeHResult(0x80040000u);
+
+// What a status code means, in a sentence for error reports ("" for codes this layer does not know).
+std::string HResultDescription(HRESULT hr);
 
 constexpr bool SUCCEEDED(HRESULT hr) {
     return hr >= 0;

@@ -3,15 +3,25 @@
 // letter case and keep the case they were created with; a path separates keys with '\'.
 //
 // The file is read whole by load() and written whole by save(), atomically: a temporary file in the
-// same folder is written, flushed and renamed over the old one, so a failed write never leaves a
-// half-written registry. A malformed file is refused with RegistryError and never overwritten by a
-// registry that failed to load. The output is canonical (keys and values sorted by name), so the
-// same contents always give the same bytes.
+// same folder as the file (through symbolic links: a link stays a link and its target is replaced)
+// is written, flushed, given the old file's mode and renamed over it, so a failed write never leaves
+// a half-written registry. A malformed file is refused with RegistryError (its line and the reason)
+// and never overwritten by a registry that failed to load.
 //
-// File form:   [HKEY_CLASSES_ROOT\CLSID\{...}]      a key (every key has its line, empty ones too)
+// The file keeps its form: save() writes the loaded text back line for line (comments, blank lines,
+// order, line ends and empty keys included); a changed value is rewritten on its own line, a new
+// value of a key goes after that key's last line, a deleted key takes its lines (and those of its
+// subkeys) with it, and new keys are appended at the end in name order. So removing exactly what
+// was added gives back the same bytes. A key has a line of its own when it was read with one, was
+// created by createKey or holds values; a key that only leads to others (a parent created on the
+// way) has none, as in the file form.
+//
+// File form:   # Pelmora registry                   '#' starts a comment line
+//              [HKEY_CLASSES_ROOT\CLSID\{...}]      a key
 //              @="default value"                    its default value
 //              "Name"="text"  /  "Name"=dword:0000001f
-// Strings are quoted with \\ \" \n \r \t escapes; '#' starts a comment line.
+// Strings are quoted with \\ \" \n \r \t and \xHH escapes. A new file starts with the comment line
+// above.
 #pragma once
 #include <cstdint>
 #include <map>
@@ -54,9 +64,10 @@ class Registry {
     Registry& operator=(Registry&&) noexcept;
 
     const std::string& path() const { return m_path; }
-    // Reads the file; a missing file is an empty registry. Throws RegistryError (with the line) on an
-    // unreadable or malformed file and keeps the previous contents.
-    void load();
+    // Reads the file; a missing file is an empty registry (false is returned then, true when the
+    // file was read). Throws RegistryError ("path:line: reason") on an unreadable or malformed file
+    // and keeps the previous contents.
+    bool load();
     // Throws RegistryError when the file cannot be written; the old file is then unchanged.
     void save() const;
     std::string serialize() const;
@@ -82,9 +93,12 @@ class Registry {
 
   private:
     struct Key;
+    struct Document;
     Key* find(const std::string& path) const;
+    Key* ensureKey(const std::string& path, bool ownLine);
     std::string m_path;
     std::unique_ptr<Key> m_root;
+    std::unique_ptr<Document> m_doc;
 };
 
 }  // namespace com

@@ -1,7 +1,12 @@
-// The registry file: values, letter case, canonical file form, refusal of malformed files, atomic
-// saves and the default path.
+// The registry file: values, letter case, new keys in name order, a hand-written file kept line for
+// line through changes, refusal of malformed files with line and reason, atomic saves through
+// symbolic links keeping the mode, and the default path.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -37,7 +42,8 @@ TEST(ComRegistry, ValuesKeysAndLetterCase) {
     EXPECT_THROW(reg.createKey("HKEY_CLASSES_ROOT\\a]b"), RegistryError);
 }
 
-TEST(ComRegistry, FileRoundTripIsCanonical) {
+TEST(ComRegistry, NewKeysAreWrittenInNameOrder) {
+    // Keys that only lead to others (the root, b.Prog) have no line of their own.
     TempDir dir;
     const std::string path = dir.file("sub/registry.reg");  // the missing folder is created
     Registry reg(path);
@@ -49,12 +55,10 @@ TEST(ComRegistry, FileRoundTripIsCanonical) {
     const std::string first = readFile(path);
     EXPECT_EQ(first,
               "# Pelmora registry\n"
-              "[HKEY_CLASSES_ROOT]\n"
               "[HKEY_CLASSES_ROOT\\a.Prog]\n"
               "\"N\"=dword:0000001f\n"
               "\"Quote\"=\"say \\\"hi\\\"\\\\ \\n next\"\n"
               "[HKEY_CLASSES_ROOT\\a.Prog\\Empty]\n"
-              "[HKEY_CLASSES_ROOT\\b.Prog]\n"
               "[HKEY_CLASSES_ROOT\\b.Prog\\CLSID]\n"
               "@=\"{B}\"\n");
     Registry again(path);
@@ -82,6 +86,15 @@ TEST(ComRegistry, MalformedFilesAreRefusedAndKept) {
         Registry reg(path);
         reg.setValue("K", "kept", RegValue::Dword(1));
         EXPECT_THROW(reg.load(), RegistryError) << text;
+        try {
+            reg.load();
+        } catch (const RegistryError& e) {
+            // "path:line: reason", the line being the last of the text.
+            const std::string where =
+                path + ":" + std::to_string(std::count(text, text + std::strlen(text), '\n')) + ": ";
+            EXPECT_EQ(std::string(e.what()).rfind(where, 0), 0u) << e.what();
+            EXPECT_GT(std::strlen(e.what()), where.size() + 10) << "no reason given: " << e.what();
+        }
         EXPECT_EQ(reg.value("K", "kept"), RegValue::Dword(1)) << "contents replaced by a failed load";
         EXPECT_EQ(readFile(path), text);
     }
@@ -108,4 +121,92 @@ TEST(ComRegistry, DefaultPathHonoursTheOverride) {
     EXPECT_EQ(Registry::DefaultPath(), "/tmp/xdg/pelmora/registry.reg");
     unsetenv("XDG_DATA_HOME");
     if (old) setenv(kRegistryEnv, saved.c_str(), 1);
+}
+
+namespace {
+// A registry as a person writes it: comments, blank lines, keys out of order, an empty key, a
+// duplicate value and CRLF line ends.
+const char kHandWritten[] =
+    "# my registry\r\n"
+    "\r\n"
+    "[HKEY_CLASSES_ROOT\\zz.Last]\r\n"
+    "@=\"last\"\r\n"
+    "# about aa\r\n"
+    "[HKEY_CLASSES_ROOT\\aa.First]\r\n"
+    "\"Count\"=dword:00000002\r\n"
+    "\"count\"=dword:00000003\r\n"
+    "[HKEY_CLASSES_ROOT\\Empty]\r\n"
+    "[HKEY_CLASSES_ROOT\\CLSID]\r\n"
+    "# the end\r\n";
+}  // namespace
+
+TEST(ComRegistry, HandWrittenFileKeepsItsForm) {
+    TempDir dir;
+    const std::string path = dir.file("registry.reg");
+    std::ofstream(path, std::ios::binary) << kHandWritten;
+    Registry reg(path);
+    ASSERT_TRUE(reg.load());
+    EXPECT_EQ(reg.value("HKEY_CLASSES_ROOT\\aa.First", "COUNT"), RegValue::Dword(3));  // the last one counts
+    EXPECT_EQ(reg.serialize(), kHandWritten);
+    // Additions, then removing exactly them, give back the same bytes.
+    reg.setValue("HKEY_CLASSES_ROOT\\CLSID\\{X}\\InprocServer32", "", RegValue::String("/x.so"));
+    reg.setValue("HKEY_CLASSES_ROOT\\zz.Last", "New", RegValue::String("n"));
+    reg.createKey("HKEY_CLASSES_ROOT\\b.Prog");
+    reg.save();
+    EXPECT_EQ(readFile(path),
+              "# my registry\r\n\r\n"
+              "[HKEY_CLASSES_ROOT\\zz.Last]\r\n@=\"last\"\r\n\"New\"=\"n\"\r\n"
+              "# about aa\r\n"
+              "[HKEY_CLASSES_ROOT\\aa.First]\r\n\"Count\"=dword:00000002\r\n\"count\"=dword:00000003\r\n"
+              "[HKEY_CLASSES_ROOT\\Empty]\r\n[HKEY_CLASSES_ROOT\\CLSID]\r\n# the end\r\n"
+              "[HKEY_CLASSES_ROOT\\b.Prog]\r\n"
+              "[HKEY_CLASSES_ROOT\\CLSID\\{X}\\InprocServer32]\r\n@=\"/x.so\"\r\n");
+    Registry again(path);
+    again.load();
+    again.deleteKey("HKEY_CLASSES_ROOT\\CLSID\\{X}");
+    again.deleteKey("HKEY_CLASSES_ROOT\\b.Prog");
+    again.deleteValue("HKEY_CLASSES_ROOT\\zz.Last", "new");
+    again.save();
+    EXPECT_EQ(readFile(path), kHandWritten);
+    // A changed value is rewritten where it stands; a deleted key takes its comment lines along.
+    again.setValue("HKEY_CLASSES_ROOT\\zz.Last", "", RegValue::String("changed"));
+    again.deleteKey("HKEY_CLASSES_ROOT\\zz.Last");
+    again.setValue("HKEY_CLASSES_ROOT\\aa.First", "count", RegValue::Dword(9));
+    EXPECT_EQ(again.serialize(),
+              "# my registry\r\n\r\n"
+              "[HKEY_CLASSES_ROOT\\aa.First]\r\n\"Count\"=dword:00000002\r\n\"count\"=dword:00000009\r\n"
+              "[HKEY_CLASSES_ROOT\\Empty]\r\n[HKEY_CLASSES_ROOT\\CLSID]\r\n# the end\r\n");
+    // A last line without a line end stays so while nothing is added after it.
+    std::ofstream(path, std::ios::binary) << "[K]\n@=\"v\"";
+    Registry open(path);
+    open.load();
+    open.setValue("K", "", RegValue::String("w"));
+    EXPECT_EQ(open.serialize(), "[K]\n@=\"w\"");
+}
+
+TEST(ComRegistry, SaveWritesThroughALinkAndKeepsTheMode) {
+    TempDir dir;
+    const std::string target = dir.file("real.reg"), link = dir.file("link.reg");
+    std::ofstream(target) << "[K]\n";
+    ASSERT_EQ(chmod(target.c_str(), 0600), 0);
+    ASSERT_EQ(symlink("real.reg", link.c_str()), 0);  // relative, as people make them
+    Registry reg(link);
+    reg.load();
+    reg.setValue("K", "v", RegValue::Dword(1));
+    reg.save();
+    struct stat st;
+    ASSERT_EQ(lstat(link.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link was replaced by a file";
+    EXPECT_EQ(readFile(target), "[K]\n\"v\"=dword:00000001\n");
+    ASSERT_EQ(stat(target.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    // A dangling link: its target is created.
+    const std::string dangling = dir.file("dangling.reg");
+    ASSERT_EQ(symlink(dir.file("made.reg").c_str(), dangling.c_str()), 0);
+    Registry fresh(dangling);
+    fresh.setValue("K", "v", RegValue::Dword(2));
+    fresh.save();
+    ASSERT_EQ(lstat(dangling.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_EQ(readFile(dir.file("made.reg")), "# Pelmora registry\n[K]\n\"v\"=dword:00000002\n");
 }

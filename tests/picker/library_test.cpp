@@ -1,6 +1,7 @@
 // The library as hosts see it: exactly four exports, registration and unregistration through
 // zandrel-regsvr leaving the rest of the registry as it was, creation by ProgID in a fresh process
 // (zandrel-host --check), and the separation from the paint program.
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -18,6 +19,7 @@
 #include <sstream>
 
 #include "platform/com/Registry.h"
+#include "platform/com/Server.h"
 
 namespace {
 
@@ -247,4 +249,103 @@ TEST(LibraryLinks, NothingCrossesBetweenTheDeliverables) {
     EXPECT_EQ(q.out.find("zandrel"), std::string::npos) << q.out;
     const Outcome qs = run(std::string("nm -C ") + QUILLORA_BINARY + " | grep -c 'zandrel::'");
     EXPECT_EQ(qs.out, "0\n");
+}
+
+TEST(LibraryCreation, WithoutAnApplicationObjectFailsWithACode) {
+    // This process has no QApplication: creating the control must fail cleanly, not abort.
+    void* lib = dlopen(ZANDREL_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(lib, nullptr) << dlerror();
+    auto getClassObject = reinterpret_cast<com::DllGetClassObjectFn>(dlsym(lib, "DllGetClassObject"));
+    ASSERT_NE(getClassObject, nullptr);
+    const com::CLSID clsid = com::GuidFromLiteral("{A7D2E915-3C48-4B0F-8E61-2F9B7C5D0A34}");
+    com::ComPtr<com::IClassFactory> factory;
+    ASSERT_EQ(getClassObject(&clsid, &com::IID_IClassFactory, factory.put()), com::S_OK);
+    com::ComPtr<com::IUnknown> obj;
+    const com::HRESULT hr = factory->CreateInstance(nullptr, com::IID_IUnknown, obj.put());
+    EXPECT_EQ(hr, com::CO_E_NOTINITIALIZED);
+    EXPECT_FALSE(obj);
+    EXPECT_NE(com::HResultDescription(hr).find("QApplication"), std::string::npos)
+        << com::HResultDescription(hr);
+    factory.reset();
+    EXPECT_EQ(reinterpret_cast<com::DllCanUnloadNowFn>(dlsym(lib, "DllCanUnloadNow"))(), com::S_OK);
+}
+
+namespace {
+const char kHandWrittenRegistry[] =
+    "# kept by hand\n"
+    "[HKEY_CLASSES_ROOT\\zz.Other]\n"
+    "@=\"other\"\n"
+    "\n"
+    "[HKEY_CLASSES_ROOT\\CLSID]\n"
+    "[HKEY_CLASSES_ROOT\\Interface]\n"
+    "# empty keys above, and this comment, stay\n"
+    "[HKEY_CLASSES_ROOT\\aa.Thing\\CLSID]\n"
+    "@=\"{00000000-0000-0000-0000-0000000000AB}\"\n";
+}  // namespace
+
+TEST_F(Library, HandWrittenRegistryComesBackByteForByte) {
+    // Written through a symbolic link to a file of mode 600.
+    const std::string target = dir + "/real.reg";
+    std::ofstream(target) << kHandWrittenRegistry;
+    ASSERT_EQ(chmod(target.c_str(), 0600), 0);
+    ASSERT_EQ(symlink(target.c_str(), registry.c_str()), 0);
+    const Outcome reg = run(std::string(ZANDREL_REGSVR) + " " + ZANDREL_LIBRARY);
+    ASSERT_EQ(reg.status, 0) << reg.out;
+    EXPECT_NE(readFile(target).find("zandrel.ColorPick"), std::string::npos)
+        << "the link's target was not written";
+    struct stat st;
+    ASSERT_EQ(lstat(registry.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link was replaced by a file";
+    ASSERT_EQ(stat(target.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    const Outcome unreg = run(std::string(ZANDREL_REGSVR) + " /u " + ZANDREL_LIBRARY);
+    ASSERT_EQ(unreg.status, 0) << unreg.out;
+    EXPECT_EQ(readFile(target), kHandWrittenRegistry);
+    ASSERT_EQ(stat(target.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    // Unregistering again finds nothing, says so, and writes nothing.
+    ASSERT_EQ(chmod(target.c_str(), 0400), 0);
+    const Outcome again = run(std::string(ZANDREL_REGSVR) + " /u " + ZANDREL_LIBRARY);
+    EXPECT_EQ(again.status, 0) << again.out;
+    EXPECT_NE(again.out.find("nothing to remove"), std::string::npos) << again.out;
+}
+
+TEST_F(Library, UnregisteringWithoutARegistryCreatesNothing) {
+    registry = dir + "/missing/registry.reg";
+    setenv(com::kRegistryEnv, registry.c_str(), 1);
+    const Outcome unreg = run(std::string(ZANDREL_REGSVR) + " /u " + ZANDREL_LIBRARY);
+    EXPECT_EQ(unreg.status, 0) << unreg.out;
+    EXPECT_NE(unreg.out.find("nothing to remove"), std::string::npos) << unreg.out;
+    EXPECT_FALSE(std::filesystem::exists(dir + "/missing")) << "unregistering created the registry's folder";
+}
+
+TEST_F(Library, UnregisteringALibraryThatIsGoneRemovesItsEntries) {
+    std::ofstream(registry) << kHandWrittenRegistry;
+    std::filesystem::create_directory(dir + "/copy");
+    const std::string copy = dir + "/copy/libzandrel.so";
+    std::filesystem::copy_file(ZANDREL_LIBRARY, copy);
+    ASSERT_EQ(run(std::string(ZANDREL_REGSVR) + " " + copy).status, 0);
+    std::filesystem::remove(copy);
+    const Outcome unreg = run("cd " + dir + " && " + ZANDREL_REGSVR + " /u copy/libzandrel.so");
+    EXPECT_EQ(unreg.status, 0) << unreg.out;
+    EXPECT_EQ(readFile(registry), kHandWrittenRegistry) << unreg.out;
+    const Outcome again = run(std::string(ZANDREL_REGSVR) + " /u " + copy);
+    EXPECT_EQ(again.status, 0);
+    EXPECT_NE(again.out.find("nothing to remove"), std::string::npos) << again.out;
+}
+
+TEST_F(Library, MalformedRegistryIsReportedWithLineAndReason) {
+    std::ofstream(registry) << "# fine\n[HKEY_CLASSES_ROOT]\n\"x\"=dword:12\n";
+    const Outcome reg = run(std::string(ZANDREL_REGSVR) + " " + ZANDREL_LIBRARY);
+    EXPECT_EQ(reg.status, 1);
+    EXPECT_NE(reg.out.find(registry + ":3: a dword needs exactly 8 hexadecimal digits"), std::string::npos)
+        << reg.out;
+}
+
+TEST(LibraryTools, RegsvrAnswersHelp) {
+    for (const char* option : {" --help", " -h"}) {
+        const Outcome help = run(std::string(ZANDREL_REGSVR) + option);
+        EXPECT_EQ(help.status, 0) << option;
+        EXPECT_EQ(help.out.rfind("usage: zandrel-regsvr [/u] PATH\n", 0), 0u) << help.out;
+    }
 }
