@@ -242,6 +242,7 @@ Picture DecodeWithQt(const std::uint8_t* data, std::size_t size) {
     if (ReadBmpHeader(data, size, &bmp)) {
         if (bmp.rle()) return Picture(DecodeBmpRle(data, size, bmp));
         if (IsPlainBmp(bmp)) return Picture(DecodeBmpUncompressed(data, size, bmp));
+        if (IsMaskedBmp(bmp)) return DecodeBmpMasked(data, size, bmp);
     }
     if (size > static_cast<std::size_t>(std::numeric_limits<qsizetype>::max())) RaiseInvalid();
     const QByteArray bytes =

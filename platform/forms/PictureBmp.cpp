@@ -1,8 +1,9 @@
-// The Windows bitmap format for pictures: header checks, the RLE4 / RLE8 decoder and the 24-bit
-// writer.
+// The Windows bitmap format for pictures: header checks, the RLE4 / RLE8 decoder, the decoder of
+// pixels by colour masks and the 24-bit writer.
 #include "platform/forms/PictureBmp.h"
 
 #include <algorithm>
+#include <bit>
 #include <vector>
 
 #include "platform/forms/Picture.h"
@@ -62,6 +63,48 @@ class RleTarget {
     std::vector<std::uint32_t> m_palette;
 };
 
+// The masks of a bit-field bitmap: inside a header of 52 bytes or more (alpha from 56 on), else
+// right after the header, where they come before the palette.
+void ReadMasks(const std::uint8_t* data, std::size_t size, std::uint32_t headerSize, BmpHeader* h) {
+    const bool inHeader = headerSize >= 52;
+    const std::uint64_t at = inHeader ? 54 : 14 + std::uint64_t{headerSize};
+    const unsigned count =
+        inHeader ? (headerSize >= 56 ? 4 : 3) : (h->compression == kBiAlphaBitfields ? 4 : 3);
+    if (at + 4 * count > size) RaiseInvalid();
+    h->masks = BmpMasks{GetU32(data + at), GetU32(data + at + 4), GetU32(data + at + 8),
+                        count == 4 ? GetU32(data + at + 12) : 0};
+    if (!inHeader) h->paletteOffset += 4 * count;
+}
+
+BmpMasks DefaultMasks(std::uint32_t bpp) {
+    if (bpp == 16) return BmpMasks{0x7C00, 0x03E0, 0x001F, 0};
+    return BmpMasks{0xFF0000, 0xFF00, 0xFF, 0};
+}
+
+// One colour channel of a masked pixel: where its bits are and how many, widened to 8 bits.
+class MaskChannel {
+  public:
+    explicit MaskChannel(std::uint32_t mask)
+        : m_mask(mask),
+          m_shift(mask ? std::countr_zero(mask) : 0),
+          m_bits(mask ? std::bit_width(mask >> m_shift) : 0) {}
+    bool present() const { return m_bits > 0; }
+    std::uint32_t operator()(std::uint32_t pixel) const {
+        const std::uint32_t v = (pixel & m_mask) >> m_shift;
+        if (m_bits >= 8) return v >> (m_bits - 8);
+        // Fewer than 8 bits: the value repeated from the top, so all ones widen to 255.
+        std::uint32_t out = 0;
+        int filled = 0;
+        for (; filled < 8; filled += m_bits) out = out << m_bits | v;
+        return (out >> (filled - 8)) & 0xFFu;
+    }
+
+  private:
+    std::uint32_t m_mask;
+    int m_shift;
+    int m_bits;
+};
+
 }  // namespace
 
 bool ReadBmpHeader(const std::uint8_t* data, std::size_t size, BmpHeader* header) {
@@ -85,15 +128,16 @@ bool ReadBmpHeader(const std::uint8_t* data, std::size_t size, BmpHeader* header
         RaiseInvalid();
     }
     h.paletteOffset = 14 + std::uint64_t{headerSize};
-    // Bit-field masks follow a 40-byte header before the palette.
-    if (h.compression == kBiBitfields && headerSize == 40) h.paletteOffset += 12;
+    h.masks = DefaultMasks(h.bpp);
+    if (h.bitfields()) ReadMasks(data, size, headerSize, &h);
     const std::int64_t rows = h.height < 0 ? -h.height : h.height;
     if (h.width <= 0 || rows == 0) RaiseInvalid();
     if (h.width * rows > kMaxPicturePixels) Raise(kErrOutOfMemory);
     if (h.offBits >= size) RaiseInvalid();
     if (h.compression == kBiRle8 && h.bpp != 8) RaiseInvalid();
     if (h.compression == kBiRle4 && h.bpp != 4) RaiseInvalid();
-    if (h.compression == kBiRgb || h.compression == kBiBitfields) {
+    if (h.compression == kBiAlphaBitfields && h.bpp != 16 && h.bpp != 32) RaiseInvalid();
+    if (h.compression == kBiRgb || h.bitfields()) {
         if (h.bpp != 1 && h.bpp != 4 && h.bpp != 8 && h.bpp != 16 && h.bpp != 24 && h.bpp != 32)
             RaiseInvalid();
         const std::uint64_t rowBytes = ((static_cast<std::uint64_t>(h.width) * h.bpp + 31) / 32) * 4;
@@ -179,6 +223,40 @@ raster::Surface DecodeBmpUncompressed(const std::uint8_t* data, std::size_t size
         }
     }
     return s;
+}
+
+bool IsMaskedBmp(const BmpHeader& h) {
+    return (h.compression == kBiRgb && h.bpp == 16) || (h.bitfields() && (h.bpp == 16 || h.bpp == 32));
+}
+
+Picture DecodeBmpMasked(const std::uint8_t* data, std::size_t size, const BmpHeader& h) {
+    if (!IsMaskedBmp(h)) RaiseInvalid();
+    const int w = static_cast<int>(h.width);
+    const int rows = static_cast<int>(h.height < 0 ? -h.height : h.height);
+    const std::uint64_t rowBytes = ((static_cast<std::uint64_t>(w) * h.bpp + 31) / 32) * 4;
+    if (h.offBits + rowBytes * static_cast<std::uint64_t>(rows) > size) RaiseInvalid();
+    const MaskChannel red(h.masks.red), green(h.masks.green), blue(h.masks.blue), alpha(h.masks.alpha);
+    const unsigned step = h.bpp / 8;
+    raster::Surface s(w, rows);
+    std::uint32_t anyAlpha = 0;
+    for (int r = 0; r < rows; ++r) {
+        const std::uint8_t* src = data + h.offBits + rowBytes * static_cast<std::uint64_t>(r);
+        std::uint32_t* dst = s.row(h.height < 0 ? r : rows - 1 - r);
+        for (int x = 0; x < w; ++x, src += step) {
+            const std::uint32_t p = step == 2 ? GetU16(src) : GetU32(src);
+            const std::uint32_t a = alpha.present() ? alpha(p) : 0xFFu;
+            anyAlpha |= a;
+            dst[x] = a << 24 | red(p) << 16 | green(p) << 8 | blue(p);
+        }
+    }
+    if (!alpha.present()) return Picture(std::move(s), PictureType::Bitmap);
+    // Alpha bytes that are all zero carry no opacity (many writers leave them so): opaque.
+    if (anyAlpha == 0) {
+        for (int y = 0; y < rows; ++y)
+            for (std::uint32_t* p = s.row(y); p != s.row(y) + w; ++p) *p |= 0xFF000000u;
+        return Picture(std::move(s), PictureType::Bitmap);
+    }
+    return Picture::FromArgb(std::move(s), PictureType::Bitmap);
 }
 
 void WriteBmp(const raster::Surface& image, const ChunkWriter& write) {

@@ -72,6 +72,41 @@ inline Bytes Bmp(int w, int h, int bpp, int compression, const std::vector<Rgb>&
     return b;
 }
 
+// A 16- or 32-bit BMP whose pixels are read through colour masks (red, green, blue, alpha): with
+// a 40-byte header the masks follow it (three, or four for compression 6); with a header of 52
+// bytes or more (56: with alpha, 108 and 124: the later forms) they are inside it. `pixels` are the
+// raw pixel values, rows bottom-up, each row padded to 4 bytes.
+inline Bytes BmpMasked(int w, int h, int bpp, int compression, int headerSize,
+                       const std::vector<std::uint32_t>& masks, const std::vector<std::uint32_t>& pixels) {
+    Bytes header;
+    InfoHeader(header, w, h, bpp, compression, 0, 0);
+    const std::size_t maskCount = headerSize >= 52 ? (headerSize >= 56 ? 4 : 3) : (compression == 6 ? 4 : 3);
+    for (std::size_t i = 0; i < maskCount; ++i) U32(header, i < masks.size() ? masks[i] : 0);
+    if (headerSize >= 52) {
+        header.resize(static_cast<std::size_t>(headerSize), 0);
+        header[0] = static_cast<std::uint8_t>(headerSize);
+    }
+    Bytes data;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const std::uint32_t p = pixels[static_cast<std::size_t>(y * w + x)];
+            if (bpp == 16)
+                U16(data, p);
+            else
+                U32(data, p);
+        }
+        while (data.size() % 4) U8(data, 0);
+    }
+    Bytes b = {'B', 'M'};
+    const std::uint32_t offset = 14 + static_cast<std::uint32_t>(header.size());
+    U32(b, offset + static_cast<std::uint32_t>(data.size()));
+    U32(b, 0);
+    U32(b, offset);
+    Append(b, header);
+    Append(b, data);
+    return b;
+}
+
 // 24-bit BMP of rows given top to bottom; negative height stores it top-down.
 inline Bytes Bmp24(const std::vector<std::vector<Rgb>>& rows, bool topDown = false) {
     const int h = static_cast<int>(rows.size());

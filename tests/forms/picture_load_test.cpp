@@ -410,6 +410,85 @@ TEST(LoadPicture, MetafilesArePlayedWithText) {
 
 namespace {
 
+// 16- and 32-bit bitmaps read through their colour masks: every channel widened so that full
+// intensity is 255, and declared alpha that is all zero taken as opaque.
+TEST(LoadPicture, MaskedBitmapsWidenEachChannelToFullIntensity) {
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        Rgb expect;
+    };
+    const std::vector<std::uint32_t> k565 = {0xF800, 0x07E0, 0x001F};
+    const std::vector<Case> cases = {
+        {"white 5-6-5", fixtures::BmpMasked(1, 1, 16, 3, 40, k565, {0xFFFF}), W},
+        {"white 5-5-5 without masks", fixtures::BmpMasked(1, 1, 16, 0, 40, {}, {0x7FFF}), W},
+        {"white 5-6-5, masks in a 108-byte header", fixtures::BmpMasked(1, 1, 16, 3, 108, k565, {0xFFFF}), W},
+        {"4-4-4-4 with alpha",
+         fixtures::BmpMasked(1, 1, 16, 3, 56, {0x0F00, 0x00F0, 0x000F, 0xF000}, {0xF8A4}),
+         Rgb{0x88, 0xAA, 0x44}},
+        {"32-bit 10-10-10", fixtures::BmpMasked(1, 1, 32, 3, 40, {0x3FF00000, 0xFFC00, 0x3FF}, {0x3FF003FF}),
+         Rgb{255, 0, 255}},
+        {"32-bit red, alpha mask, alpha all 0 (124-byte header)",
+         fixtures::BmpMasked(2, 1, 32, 3, 124, {0xFF0000, 0xFF00, 0xFF, 0xFF000000},
+                             {0x00FF0000, 0x00FF0000}),
+         R},
+        {"32-bit red, four masks after a 40-byte header, alpha all 0",
+         fixtures::BmpMasked(1, 1, 32, 6, 40, {0xFF0000, 0xFF00, 0xFF, 0xFF000000}, {0x00FF0000}), R},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        forms::Picture pic;
+        try {
+            pic = forms::DecodePicture(c.bytes.data(), c.bytes.size());
+        } catch (const forms::RuntimeError& e) {
+            ADD_FAILURE() << "error " << e.number() << " " << e.description();
+            continue;
+        }
+        EXPECT_FALSE(pic.transparent());
+        ExpectPixels(pic, Rows(static_cast<std::size_t>(pic.Height()),
+                               std::vector<Rgb>(static_cast<std::size_t>(pic.Width()), c.expect)));
+    }
+}
+
+// Every 5-bit and 6-bit value widens to the value with its high bits repeated into the low ones.
+TEST(LoadPicture, MaskedRampsWidenToTheReplicatedValues) {
+    auto five = [](unsigned v) { return static_cast<std::uint8_t>(v << 3 | v >> 2); };
+    auto six = [](unsigned v) { return static_cast<std::uint8_t>(v << 2 | v >> 4); };
+    std::vector<std::uint32_t> ramp555, ramp565;
+    Rows expect555(1), expect565(1);
+    for (unsigned v = 0; v < 32; ++v) {
+        ramp555.push_back(v << 10 | v << 5 | v);
+        expect555[0].push_back(Rgb{five(v), five(v), five(v)});
+    }
+    for (unsigned v = 0; v < 64; ++v) {
+        ramp565.push_back((v >> 1) << 11 | v << 5 | (31 - (v >> 1)));
+        expect565[0].push_back(Rgb{five(v >> 1), six(v), five(31 - (v >> 1))});
+    }
+    const Bytes b555 = fixtures::BmpMasked(32, 1, 16, 0, 40, {}, ramp555);
+    const Bytes b565 = fixtures::BmpMasked(64, 1, 16, 3, 40, {0xF800, 0x07E0, 0x001F}, ramp565);
+    {
+        SCOPED_TRACE("5-5-5");
+        ExpectPixels(forms::DecodePicture(b555.data(), b555.size()), expect555);
+    }
+    {
+        SCOPED_TRACE("5-6-5");
+        ExpectPixels(forms::DecodePicture(b565.data(), b565.size()), expect565);
+    }
+}
+
+// Real alpha in a 32-bit bitmap is kept for the box that takes the picture; the top row of the
+// file is the bottom row of the picture.
+TEST(LoadPicture, BitmapAlphaIsKept) {
+    const Bytes file =
+        fixtures::BmpMasked(3, 2, 32, 3, 124, {0xFF0000, 0xFF00, 0xFF, 0xFF000000},
+                            {0xFF00FF00, 0x000000FF, 0x80FF0000, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF});
+    const forms::Picture pic = forms::DecodePicture(file.data(), file.size());
+    ASSERT_TRUE(pic.transparent());
+    const std::vector<int> alpha = {255, 255, 255, 255, 0, 128};
+    for (std::size_t i = 0; i < alpha.size(); ++i) EXPECT_EQ(pic.alpha()[i], alpha[i]) << "pixel " << i;
+    ExpectPixels(pic, {{W, W, W}, {G, W, Rgb{255, 127, 127}}});
+}
+
 TEST(LoadPicture, PlainBitmapsAgreeWithQtsReader) {
     // Our decoder of uncompressed bitmaps against Qt's, on seeded random pixels at every depth.
     fixtures::Scratch dir;
