@@ -74,13 +74,13 @@ bool frmmain::OpenChosenFile(const QString& path) {
     withErrorTrap(this, [this, &path, &opened] {
         if (!shpSelect->isHidden()) shpSelect->hide();
         if (!path.isEmpty()) {
-            const forms::Picture picture = forms::LoadPicture(path.toStdString());
+            forms::Picture picture = forms::LoadPicture(path.toStdString());
             // A picture beyond the canvas maximum is refused before the canvas is touched.
             if (!CanvasPixelsAllowed(picture.Width(), picture.Height())) forms::Raise(forms::kErrOutOfMemory);
-            SrcDc.SetSize(picture.Width(), picture.Height());
-            SrcDc.SetPicture(picture);
-            // Clears every drawing since the last load: the canvas shows exactly the picture.
-            SrcDc.SetBackColor(kWhite);
+            // The decoded pixels become the canvas's image as they are: the canvas takes the
+            // picture's size, shows exactly the picture on a white back colour, and keeps no second
+            // copy of it (nothing redraws the canvas from its picture after an open).
+            SrcDc.OpenImage(std::move(picture).TakeSurface(), kWhite);
             MnuDQue->setChecked(false);
             PlaceGrips();
             Form_Resize();

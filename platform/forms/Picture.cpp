@@ -26,7 +26,16 @@
 namespace forms {
 
 Picture::Picture(raster::Surface surface, PictureType type) : m_type(type) {
-    if (!surface.empty()) m_surface = std::make_shared<const raster::Surface>(std::move(surface));
+    // Made non-const and handed out as const: TakeSurface may then move the pixels out.
+    if (!surface.empty()) m_surface = std::make_shared<raster::Surface>(std::move(surface));
+}
+
+raster::Surface Picture::TakeSurface() && {
+    m_alpha.reset();
+    if (!m_surface) return raster::Surface();
+    std::shared_ptr<const raster::Surface> held = std::move(m_surface);
+    if (held.use_count() > 1) return *held;
+    return std::move(const_cast<raster::Surface&>(*held));
 }
 
 namespace {
@@ -75,7 +84,7 @@ Picture Picture::FromArgb(raster::Surface argb, PictureType type) {
                     OverWhite((p >> 8) & 0xFFu, a) << 8 | OverWhite(p & 0xFFu, a);
     }
     picture.m_type = type;
-    picture.m_surface = std::make_shared<const raster::Surface>(std::move(argb));
+    picture.m_surface = std::make_shared<raster::Surface>(std::move(argb));  // see TakeSurface
     if (!opaque) picture.m_alpha = std::make_shared<const std::vector<std::uint8_t>>(std::move(alpha));
     return picture;
 }

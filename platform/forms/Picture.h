@@ -60,6 +60,9 @@ class Picture {
     // The opacity of each pixel, row by row (Width() x Height() bytes, 255 opaque); nullptr for an
     // opaque picture.
     const std::uint8_t* alpha() const { return m_alpha ? m_alpha->data() : nullptr; }
+    // The pixels composed over white for a new owner: moved out when this picture is their only
+    // holder (no copy), copied otherwise. The picture is empty afterwards.
+    raster::Surface TakeSurface() &&;
 
   private:
     std::shared_ptr<const raster::Surface> m_surface;

@@ -64,11 +64,30 @@ PictureBox::~PictureBox() {
 void PictureBox::SetAutoRedraw(bool persistent) {
     flushScreen();
     m_autoRedraw = persistent;
+    if (persistent && m_transient.empty()) shareScreen();
 }
 
 const raster::Surface& PictureBox::Screen() {
     flushScreen();
-    return m_screen;
+    return screenPixels();
+}
+
+// The screen takes pixels of its own, a copy of the image, before a transient mark is drawn.
+void PictureBox::separateScreen() {
+    if (!m_screenShared) return;
+    try {
+        m_screen = m_image;
+    } catch (const std::bad_alloc&) {
+        Raise(kErrOutOfMemory);
+    }
+    m_screenShared = false;
+}
+
+// The screen shows the image again and gives its own pixels up (there are no marks left).
+void PictureBox::shareScreen() {
+    m_screen = raster::Surface();
+    m_screenShared = true;
+    m_transient = raster::RECT{};
 }
 
 void PictureBox::ImageChanged(const raster::RECT& r) {
@@ -102,10 +121,12 @@ PictureBox::ImageWriter PictureBox::WriteImage() {
 }
 
 void PictureBox::endImageWrite(const raster::RECT& r) {
-    if (m_image.width() != m_screen.width() || m_image.height() != m_screen.height()) {
-        // The image keeps the box's size (the screen's): the screen and the record of changes are
-        // laid out on it. The size is put back, anchored top-left, new area in the back colour.
-        m_image.resize(m_screen.width(), m_screen.height(), raster::ResolveOleColor(m_backColor));
+    const int w = std::max(0, m_width - borderEdge());
+    const int h = std::max(0, m_height - borderEdge());
+    if (m_image.width() != w || m_image.height() != h) {
+        // The image keeps the box's size: the screen and the record of changes are laid out on
+        // it. The size is put back, anchored top-left, new area in the back colour.
+        m_image.resize(w, h, raster::ResolveOleColor(m_backColor));
         resetScreenFromImage();
         return;
     }
@@ -153,7 +174,7 @@ std::vector<int> PictureBox::takeImageChanges() {
 }
 
 void PictureBox::copyImageToScreen(const raster::RECT& r) {
-    CopyRect(m_image, m_screen, r);
+    if (!m_screenShared) CopyRect(m_image, m_screen, r);
     // The copy wipes every transient mark inside r.
     if (Covers(r, m_transient)) m_transient = raster::RECT{};
 }
@@ -166,7 +187,7 @@ void PictureBox::flushScreen() {
         copyImageToScreen(r);
         reportScreen(r);
     }
-    const raster::RECT marks = raster::Intersect(m_screenDc.takeDirty(), m_screen.bounds());
+    const raster::RECT marks = raster::Intersect(m_screenDc.takeDirty(), screenPixels().bounds());
     if (!marks.empty()) {
         m_transient = raster::Union(m_transient, marks);
         reportScreen(marks);
@@ -179,6 +200,7 @@ void PictureBox::wipeTransient() {
     const raster::RECT r = m_transient;
     copyImageToScreen(r);
     m_transient = raster::RECT{};
+    if (m_autoRedraw) shareScreen();
     reportScreen(r);
 }
 
@@ -201,8 +223,7 @@ void PictureBox::resetScreenFromImage() {
     m_imageDc.takeDirty();
     m_screenDc.takeDirty();
     m_pendingImage = raster::RECT{};
-    m_transient = raster::RECT{};
-    CopyRect(m_image, m_screen, m_image.bounds());
+    shareScreen();
     reportScreen(m_image.bounds());
 }
 
@@ -215,8 +236,12 @@ void PictureBox::notifyState() {
 }
 
 raster::HDC PictureBox::hDC() {
-    // Transient marks go over an up-to-date screen, so that a later Refresh has only them to wipe.
-    if (!m_autoRedraw) flushScreen();
+    // Transient marks go over an up-to-date screen of their own, so that a later Refresh has only
+    // them to wipe.
+    if (!m_autoRedraw) {
+        flushScreen();
+        separateScreen();
+    }
     return &target();
 }
 
@@ -336,30 +361,27 @@ void PictureBox::SetFontStrikethru(bool on) {
 
 void PictureBox::SetSize(int width, int height) {
     if (width < 0 || height < 0) Raise(kErrInvalidPropertyValue);
-    const int edge = m_borderStyle == kBorderFixedSingle ? 2 * kBorderThickness : 0;
-    const int iw = std::max(0, width - edge);
-    const int ih = std::max(0, height - edge);
+    const int iw = std::max(0, width - borderEdge());
+    const int ih = std::max(0, height - borderEdge());
     if (static_cast<std::int64_t>(iw) * ih > raster::kMaxSurfacePixels) Raise(kErrOutOfMemory);
     if (iw != m_image.width() || ih != m_image.height()) {
         flushScreen();
-        const int oldW = m_image.width();
-        const int oldH = m_image.height();
-        const raster::COLORREF back = raster::ResolveOleColor(m_backColor);
+        // A new size shows the image afresh: the screen's own copy (if any) goes first, which
+        // also leaves its memory to the new image.
+        shareScreen();
         try {
-            m_image.resize(iw, ih, back);
+            m_image.resize(iw, ih, raster::ResolveOleColor(m_backColor));
         } catch (const std::bad_alloc&) {
-            Raise(kErrOutOfMemory);
-        }
-        try {
-            m_screen.resize(iw, ih, back);
-        } catch (const std::bad_alloc&) {
-            // Put the image back at its old size so that both layers keep one size.
-            m_image.resize(oldW, oldH, back);
             resetScreenFromImage();
             Raise(kErrOutOfMemory);
         }
         resetScreenFromImage();
     }
+    takeOuterSize(width, height);
+}
+
+// The new outer size, with the notifications of a change.
+void PictureBox::takeOuterSize(int width, int height) {
     const bool changed = width != m_width || height != m_height;
     m_width = width;
     m_height = height;
@@ -396,6 +418,17 @@ void PictureBox::SetPicture(const Picture& picture) {
     m_picture = picture;
     clearImageToBackground();
     resetScreenFromImage();
+}
+
+void PictureBox::OpenImage(raster::Surface image, OleColor backColor) {
+    const int width = image.width() + borderEdge();
+    const int height = image.height() + borderEdge();
+    flushScreen();
+    m_picture = Picture();
+    m_backColor = backColor;
+    m_image = std::move(image);
+    resetScreenFromImage();
+    takeOuterSize(width, height);
 }
 
 void PictureBox::SetAutoSize(bool on) {
@@ -481,7 +514,8 @@ void PictureBox::PSet(float x, float y, OleColor color) {
 
 raster::COLORREF PictureBox::Point(float x, float y) {
     flushScreen();
-    return raster::PBPoint(&target(), RoundCoord(x), RoundCoord(y));
+    // A shared screen is the image.
+    return raster::PBPoint(m_screenShared ? &m_imageDc : &target(), RoundCoord(x), RoundCoord(y));
 }
 
 // ---- Text -----------------------------------------------------------------------------------

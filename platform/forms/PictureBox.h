@@ -9,6 +9,10 @@
 // Two layers of ScaleWidth x ScaleHeight pixels:
 //   Image()  the persistent image (the document);
 //   Screen() what the screen shows: the image plus the transient marks since the last Refresh.
+// The screen holds pixels of its own only while it differs from the image: it is copied from the
+// image when the first transient mark is about to be drawn (hDC() in transient mode), and given up
+// again when the marks are wiped in persistent mode or the whole screen is reset from the image.
+// Between gestures a box therefore holds one copy of its pixels, not two.
 // AutoRedraw true (persistent mode, the default): drawing goes into the image and shows on screen.
 // AutoRedraw false (transient mode): drawing goes to the screen only; Refresh copies the image back
 // over the screen and so wipes every transient mark.
@@ -160,8 +164,9 @@ class PictureBox {
     std::vector<int> takeImageChanges();
     // The screen layer, brought up to date with pending image changes first.
     const raster::Surface& Screen();
-    // The screen layer as it stands (for the view's painting; no flush).
-    const raster::Surface& screenPixels() const { return m_screen; }
+    // The screen layer as it stands (for the view's painting; no flush). It is the image itself
+    // while there are no transient marks, so the reference may change after any call that draws.
+    const raster::Surface& screenPixels() const { return m_screenShared ? m_image : m_screen; }
     // The rectangle r (clipped) of the image should be shown again on the screen.
     void ImageChanged(const raster::RECT& r);
     // Copies pending image changes to the screen and reports changed screen rectangles to the view.
@@ -231,6 +236,12 @@ class PictureBox {
     void SetPicture(const Picture& picture);
     bool AutoSize() const { return m_autoSize; }
     void SetAutoSize(bool on);  // turning it on with a picture resizes to the picture
+    // Makes `image` the box's image in one step, taken and not copied: the box takes the image's
+    // size as its inner size, drops its picture and takes the back colour, as SetSize, SetPicture
+    // of no picture, SetBackColor and a write of every pixel would, without their passes over the
+    // old and the new pixels. Raises Resize (and Paint when AutoRedraw is false) when the size
+    // changed.
+    void OpenImage(raster::Surface image, OleColor backColor);
     // Clears the current target: in persistent mode image and screen become the back colour with
     // the picture at the top-left; in transient mode the screen is restored from the image
     // (no Paint is raised). CurrentX and CurrentY return to 0.
@@ -314,9 +325,14 @@ class PictureBox {
     void markImageChanged(const raster::RECT& r);
     void resetChangeTiles();
     void endImageWrite(const raster::RECT& r);
+    void separateScreen();
+    void takeOuterSize(int width, int height);
+    void shareScreen();
+    int borderEdge() const { return m_borderStyle == kBorderFixedSingle ? 2 * kBorderThickness : 0; }
 
     raster::Surface m_image;
-    raster::Surface m_screen;
+    raster::Surface m_screen;    // no pixels while m_screenShared
+    bool m_screenShared = true;  // the screen is the image (no transient marks)
     raster::DeviceContext m_imageDc;
     raster::DeviceContext m_screenDc;
     raster::RECT m_pendingImage;  // image changes not yet on the screen

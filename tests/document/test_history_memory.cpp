@@ -1,9 +1,11 @@
 // The canvas's history and the process's memory on the real main window: re-opening one picture
-// again and again keeps the history within its cap and the resident memory flat, and a cap of 0
-// keeps no step at all.
+// again and again keeps the history within its cap and the resident memory flat, a cap of 0 keeps
+// no step at all, and the largest canvas, opened, drawn on and undone, takes little more than its
+// own bytes.
 #include <QImage>
 #include <QTemporaryDir>
 
+#include "app/Tools.h"
 #include "tests/document/DocumentFixture.h"
 #include "tests/support/ResidentMemory.h"
 
@@ -67,6 +69,42 @@ TEST_F(HistoryMemoryTest, ZeroCapKeepsNoStep) {
         EXPECT_EQ(window->SrcDcHistory.stepBytes(), 0u);
     }
     EXPECT_LT(ResidentBytes(), settled + kCanvasBytes);
+}
+
+// The largest canvas: open, a pencil stroke and its undo each leave the process within 2.2 times
+// the canvas's bytes (the image, the history's baseline and the program itself).
+class LargestCanvasMemoryTest : public DocumentTest {};
+
+TEST_F(LargestCanvasMemoryTest, OpenDrawAndUndoStayWithinTheLimit) {
+    constexpr int kSide = 16384;
+    constexpr double kLimit = 2.2 * double(kSide) * kSide * 4;
+    QTemporaryDir files;
+    ASSERT_TRUE(files.isValid());
+    const QString path = files.path() + "/largest.jpg";
+    {
+        QImage picture(kSide, kSide, QImage::Format_RGB32);
+        ASSERT_FALSE(picture.isNull());
+        for (int y = 0; y < kSide; ++y) {
+            auto* row = reinterpret_cast<QRgb*>(picture.scanLine(y));
+            for (int x = 0; x < kSide; ++x) row[x] = qRgb(x >> 6, y >> 6, 128);
+        }
+        ASSERT_TRUE(picture.save(path, "JPEG", 50));
+    }
+    Start();
+    answers.push_back(path);
+    window->mnuOpen->trigger();
+    ASSERT_TRUE(errors.empty());
+    ASSERT_EQ(window->SrcDc.ScaleWidth(), kSide);
+    EXPECT_LE(double(ResidentBytes()), kLimit) << "opened: " << (ResidentBytes() >> 20) << " MiB";
+
+    SelectTool(kToolPencil);
+    Gesture(forms::kLeftButton, {{100, 100}, {3000, 9000}, {16000, 200}});
+    ASSERT_TRUE(window->SrcDcHistory.CanUndo());
+    EXPECT_LE(double(ResidentBytes()), kLimit) << "drawn: " << (ResidentBytes() >> 20) << " MiB";
+
+    window->mnuUndo->trigger();
+    EXPECT_EQ(window->SrcDcHistory.redoCount(), 1u);
+    EXPECT_LE(double(ResidentBytes()), kLimit) << "undone: " << (ResidentBytes() >> 20) << " MiB";
 }
 
 }  // namespace

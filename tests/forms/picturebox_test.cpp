@@ -88,6 +88,101 @@ TEST(PictureBoxLayers, PersistentMarksStayTransientMarksGoAtRefresh) {
     }
 }
 
+// The screen has pixels of its own only while transient marks are on it: before the first mark,
+// and again once the marks are wiped in persistent mode, it is the image itself.
+TEST(PictureBoxLayers, ScreenSharesTheImageWhileItHasNoMarks) {
+    PictureBox box(200, 150);
+    Prepare(box);
+    auto shared = [&box] { return box.screenPixels().data() == box.Image().data(); };
+    box.Line(0, 0, 199, 149);
+    EXPECT_TRUE(shared()) << "persistent drawing";
+    box.SetAutoRedraw(false);
+    EXPECT_TRUE(shared()) << "transient mode before a mark";
+    box.PSet(50, 5, static_cast<forms::OleColor>(kBlue));
+    ASSERT_FALSE(shared()) << "a transient mark";
+    EXPECT_EQ(At(box.Screen(), 50, 5), kBlue);
+    EXPECT_EQ(At(box.Image(), 50, 5), kWhite);
+    box.Refresh();
+    EXPECT_EQ(At(box.Screen(), 50, 5), kWhite);
+    EXPECT_FALSE(shared()) << "in transient mode the next mark follows at once";
+    box.PSet(60, 5, static_cast<forms::OleColor>(kBlue));
+    box.SetAutoRedraw(true);
+    EXPECT_FALSE(shared()) << "a mark still shows";
+    EXPECT_EQ(At(box.Screen(), 60, 5), kBlue);
+    box.Refresh();
+    EXPECT_TRUE(shared()) << "marks wiped in persistent mode";
+    EXPECT_EQ(At(box.Screen(), 60, 5), kWhite);
+    // A new size shows the image afresh, marks and all gone.
+    box.SetAutoRedraw(false);
+    box.PSet(70, 5);
+    box.SetSize(120, 100);
+    EXPECT_TRUE(shared());
+    EXPECT_EQ(box.Screen(), box.Image());
+}
+
+// OpenImage takes the image (no copy) and leaves the box as the steps it stands for would.
+TEST(PictureBoxLayers, OpenImageEqualsResizeClearAndWrite) {
+    raster::Surface picture(90, 40, kGreen);
+    picture.fillRect(raster::RECT{10, 10, 30, 20}, kBlue);
+    const raster::Surface kept = picture;
+    for (const int border : {forms::kBorderNone, forms::kBorderFixedSingle}) {
+        SCOPED_TRACE(border);
+        PictureBox stepwise(30, 30), opened(30, 30);
+        int resized = 0;
+        opened.events.Resize = [&resized] { ++resized; };
+        for (PictureBox* b : {&stepwise, &opened}) {
+            Prepare(*b);
+            b->SetBorderStyle(border);
+            b->SetPicture(forms::Picture(raster::Surface(5, 5, kRed)));
+            b->Line(0, 0, 20, 20);
+        }
+        const int edge = border == forms::kBorderFixedSingle ? 2 * forms::kBorderThickness : 0;
+        stepwise.SetSize(90 + edge, 40 + edge);
+        stepwise.SetPicture(forms::Picture());
+        stepwise.SetBackColor(static_cast<forms::OleColor>(RGB(1, 2, 3)));
+        stepwise.ReplaceImage(kept);
+
+        raster::Surface taken = kept;
+        const std::uint32_t* pixels = taken.data();
+        resized = 0;
+        opened.OpenImage(std::move(taken), static_cast<forms::OleColor>(RGB(1, 2, 3)));
+        EXPECT_EQ(opened.Image().data(), pixels) << "taken, not copied";
+        EXPECT_EQ(opened.Image(), stepwise.Image());
+        EXPECT_EQ(opened.Screen(), stepwise.Screen());
+        EXPECT_EQ(opened.Width(), stepwise.Width());
+        EXPECT_EQ(opened.Height(), stepwise.Height());
+        EXPECT_EQ(opened.BackColor(), stepwise.BackColor());
+        EXPECT_TRUE(opened.GetPicture().empty());
+        EXPECT_EQ(resized, 1);
+        // Later clears and growth behave alike.
+        for (PictureBox* b : {&stepwise, &opened}) {
+            b->SetSize(100 + edge, 50 + edge);
+            b->PSet(95, 45);
+        }
+        EXPECT_EQ(opened.Image(), stepwise.Image());
+        opened.Cls();
+        stepwise.Cls();
+        EXPECT_EQ(opened.Image(), stepwise.Image());
+    }
+}
+
+// A picture's pixels move to a new owner when nothing else shares them, and are copied otherwise.
+TEST(PictureBoxLayers, PictureTakeSurfaceMovesOnlyUnsharedPixels) {
+    forms::Picture sole(raster::Surface(8, 8, kBlue));
+    const std::uint32_t* pixels = sole.surface().data();
+    const raster::Surface moved = std::move(sole).TakeSurface();
+    EXPECT_EQ(moved.data(), pixels);
+    EXPECT_TRUE(sole.empty());  // NOLINT(bugprone-use-after-move): emptied on purpose
+
+    forms::Picture first(raster::Surface(8, 8, kRed));
+    forms::Picture second = first;
+    const raster::Surface copied = std::move(first).TakeSurface();
+    EXPECT_NE(copied.data(), second.surface().data());
+    EXPECT_EQ(copied, second.surface());
+    EXPECT_EQ(At(second.surface(), 3, 3), kRed) << "the other holder keeps its pixels";
+    EXPECT_TRUE(forms::Picture().TakeSurface().empty());
+}
+
 TEST(PictureBoxLayers, HdcFollowsTheMode) {
     PictureBox box(20, 20);
     EXPECT_EQ(box.hDC()->surface, &box.Image());
