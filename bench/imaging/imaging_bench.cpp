@@ -201,6 +201,12 @@ void SharpenOpenCv(benchmark::State& state) {
     const cv::Mat kernel = (cv::Mat_<float>(3, 3) << -a, 0, 0, 0, 1 + a, 0, 0, 0, 0);
     RunOpenCv(state, [&](const cv::Mat& s, cv::Mat& d) { cv::filter2D(s, d, -1, kernel); });
 }
+// OpenCV limited to its baseline build (no run-time dispatch to wider units), beside our SSE2 forms.
+void SharpenBaselineOpenCv(benchmark::State& state) {
+    cv::setUseOptimized(false);
+    SharpenOpenCv(state);
+    cv::setUseOptimized(true);
+}
 template <int Code>
 void FlipOpenCv(benchmark::State& state) {
     RunOpenCv(state, [](const cv::Mat& s, cv::Mat& d) { cv::flip(s, d, Code); });
@@ -217,6 +223,7 @@ void StretchHalfOpenCv(benchmark::State& state) {
 
 BENCHMARK(BlurOpenCv)->Name("blur3x3_4000x3000/opencv")->Unit(benchmark::kMillisecond);
 BENCHMARK(SharpenOpenCv)->Name("sharpen_4000x3000/opencv")->Unit(benchmark::kMillisecond);
+BENCHMARK(SharpenBaselineOpenCv)->Name("sharpen_sse2_4000x3000/opencv")->Unit(benchmark::kMillisecond);
 BENCHMARK(FlipOpenCv<1>)->Name("flip_leftright_4000x3000/opencv")->Unit(benchmark::kMillisecond);
 BENCHMARK(FlipOpenCv<0>)->Name("flip_upsidedown_4000x3000/opencv")->Unit(benchmark::kMillisecond);
 BENCHMARK(FlipOpenCv<-1>)->Name("flip_both_4000x3000/opencv")->Unit(benchmark::kMillisecond);
