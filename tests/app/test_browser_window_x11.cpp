@@ -1,6 +1,7 @@
-// The browser window in a real X server with a window manager (run by browser_window_x11.sh): its
-// first layout already fills the window at its final size, the frame the window manager adds
-// included, before any resize (no grey strip along the right and bottom).
+// The browser window in a real X server with a window manager (run by browser_window_x11.sh), with
+// the address panel and with the web view module: its first layout already fills the window at its
+// final size, the frame the window manager adds included, before any resize (no grey strip along
+// the right and bottom).
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -38,6 +39,7 @@ TEST(BrowserWindowX11Test, FirstLayoutFillsTheFramedWindow) {
         Fm1::SetExternalOpener([](const QUrl&) {});
         Fm1& browser = Fm1::Instance(nullptr);
         SCOPED_TRACE(browser.HasEmbeddedView() ? "embedded view" : "address panel");
+        EXPECT_EQ(browser.HasEmbeddedView(), embedded && QUILLORA_WEBVIEW_BUILT);
         browser.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&browser));
         ASSERT_TRUE(waitForFrame(browser)) << "no window manager frame";
