@@ -30,7 +30,6 @@ const QColor kOverlayGrey(64, 64, 64);
 }  // namespace
 
 frmmain::frmmain(QWidget* parent) : QMainWindow(parent), SrcDc(kCanvasWidth, kCanvasHeight) {
-    setWindowTitle(kCaption);
     setWindowIcon(QIcon(QStringLiteral(":/icons/quillora.png")));
     BuildClientArea();
     BuildViewport();
@@ -41,6 +40,7 @@ frmmain::frmmain(QWidget* parent) : QMainWindow(parent), SrcDc(kCanvasWidth, kCa
     BuildToolPalette();
     BuildHintBox();
     WireCanvasEvents();
+    ConnectDocumentState();
     LayoutClientArea();
     ConnectHistory();  // last: its commit points run after every other handler
 
@@ -126,7 +126,6 @@ void frmmain::BuildStatusBar() {
     sbar1->addPanel(PanelStyle::Scroll, PanelAutoSize::None, 48);
     sbar1->addPanel(PanelStyle::Date, PanelAutoSize::Contents, 80);
     sbar1->addPanel(PanelStyle::Time, PanelAutoSize::Contents, 50);
-    sbar1->setText(1, kUntitledDocument);
     BuildZoomPanel();  // app/viewport_zoom.cpp
 }
 
@@ -188,7 +187,11 @@ QString frmmain::PanelText(int index) const {
     return sbar1->text(index);
 }
 void frmmain::SetPanelText(int index, const QString& text) {
-    sbar1->setText(index, text);
+    // Panel 1 shows the document's name: a text written there names the document.
+    if (index == 1)
+        Document.AdoptNameText(text);
+    else
+        sbar1->setText(index, text);
 }
 
 void frmmain::ShowHint(const QString& text) {

@@ -20,6 +20,7 @@
 #include <array>
 #include <memory>
 
+#include "document/DocumentState.h"
 #include "platform/forms/CommonDialog.h"
 #include "platform/forms/Picture.h"
 #include "platform/forms/PictureBox.h"
@@ -45,7 +46,7 @@ class StatusBar;
 }  // namespace forms
 class ShapeOverlay;
 
-// The fixed texts of the document state; the closing check compares them exactly.
+// The fixed texts of the document state (DocumentState shows them in the caption and panel 1).
 inline const QString kCaption = QStringLiteral("Pelmora2012");
 inline const QString kCaptionModified = QStringLiteral("Pelmora2012*");
 inline const QString kUntitledDocument = QStringLiteral("未保存的新文档");
@@ -418,6 +419,8 @@ class frmmain : public QMainWindow {
     bool CloneSourcePending = false;
 
     // ---- Document state ---------------------------------------------------------------------
+    // The document's name, modified marker and pixel state; the caption and panel 1 show it.
+    DocumentState Document;
     QString LastFolder;
     // The folder of the program (where Data/ lies); set by main, the build's bin/ by default.
     QString ProgramFolder;
@@ -454,6 +457,8 @@ class frmmain : public QMainWindow {
     void BuildOptionPanels();
     void LayoutClientArea();
     void WireCanvasEvents();
+    // Shows Document in the caption and panel 1, and takes back texts written into them.
+    void ConnectDocumentState();  // app/frmmain_load.cpp
     void BuildViewport();                        // app/viewport.cpp
     void ResizeCanvasByGrip(int width, int height);  // app/viewport.cpp
 

@@ -58,6 +58,7 @@ void moveInHistory(frmmain& w, bool undo) {
         }
         w.SrcDc.Refresh();
         w.MarkModified();
+        w.Document.MarkPixelsChanged();
     }
     updateHistoryItems(w);
 }
@@ -111,7 +112,9 @@ void frmmain::ConnectHistory() {
 }
 
 void frmmain::CommitCanvasStep() {
-    SrcDcHistory.Commit();
+    // Whatever the history made of it (a step, or one too large to keep), a change is a change of
+    // the document's pixels.
+    if (SrcDcHistory.Commit() != forms::PictureBoxHistory::CommitResult::kUnchanged) Document.MarkPixelsChanged();
     updateHistoryItems(*this);
 }
 

@@ -1,6 +1,6 @@
 // frmmain's start-up (Form_Load), the closing check (Form_QueryUnload), the unload, and the
-// document-state texts: the caption's modified marker, the document name in panel 1 and the canvas
-// size in panel 3.
+// document state's views: the caption with its modified marker and panel 1 with the document name
+// (both shown from Document), and the canvas size in panel 3.
 #include <QCloseEvent>
 
 #include "app/Globals.h"
@@ -10,6 +10,7 @@
 #include "app/frmmain.h"
 #include "document/save.h"
 #include "platform/forms/ModalRunner.h"
+#include "platform/forms/StatusBar.h"
 
 namespace {
 QString startupSizeText(int w, int h) {
@@ -71,7 +72,7 @@ void frmmain::StartNewCanvas() {
 }
 
 bool frmmain::CloseNeedsConfirmation() const {
-    return windowTitle() == kCaptionModified && PanelText(1) == kUntitledDocument;
+    return Document.NeedsCloseConfirmation();
 }
 
 void frmmain::Form_QueryUnload(int& /*Cancel*/, int /*UnloadMode*/) {
@@ -101,13 +102,22 @@ void frmmain::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
+void frmmain::ConnectDocumentState() {
+    const auto show = [this] {
+        setWindowTitle(Document.CaptionText());
+        sbar1->setText(1, Document.NameText());
+    };
+    Document.Subscribe(show);
+    show();
+    connect(this, &QWidget::windowTitleChanged, this, [this](const QString& text) { Document.AdoptCaption(text); });
+}
+
 void frmmain::MarkModified() {
-    if (windowTitle() == kCaption) setWindowTitle(kCaptionModified);
+    Document.MarkModified();
 }
 
 void frmmain::MarkSaved(const QString& path) {
-    setWindowTitle(kCaption);
-    SetPanelText(1, path);
+    Document.MarkSaved(path);
 }
 
 void frmmain::WriteCanvasSizeText() {

@@ -36,6 +36,9 @@ void frmmain::mnuNew_Click() {
         if (!shpSelect->isHidden()) shpSelect->hide();
         PlaceGrips();
         Form_Resize();
+        // The new canvas is its own history step; its pixels are where the document starts.
+        CommitCanvasStep();
+        Document.MarkNewCanvas();
     }
     // Also after a cancel, with the unchanged size.
     WriteCanvasSizeText();

@@ -87,7 +87,11 @@ bool frmmain::OpenChosenFile(const QString& path) {
         }
         CurrentTool = kToolNone;
         WriteCanvasSizeText();
-        if (!path.isEmpty()) MarkSaved(path);
+        // The opened picture is its own history step; the document then matches its file.
+        if (!path.isEmpty()) {
+            CommitCanvasStep();
+            MarkSaved(path);
+        }
         opened = !path.isEmpty();
     });
     return opened;
@@ -98,6 +102,7 @@ void frmmain::mnuSave_Click() {
         const QString path = ShowFileDialog(/*OpenFlag=*/false, kPictureFilter, kSaveTitle);
         if (path.isEmpty()) return;
         forms::SavePicture(SrcDc.Image(), path.toStdString());
+        CommitCanvasStep();  // nothing is pending at a menu command; the file matches the canvas
         MarkSaved(path);
     });
 }
