@@ -4,6 +4,7 @@
 // returns when the window has been closed; the window is destroyed then.
 #pragma once
 #include <QString>
+#include <new>
 
 #include "platform/forms/RuntimeError.h"
 
@@ -20,5 +21,19 @@ void Report(QWidget* owner, const QString& code, const QString& reason);
 void Report(QWidget* owner, int number, const QString& description);
 // The same for a trapped runtime error (its number and description).
 void Report(QWidget* owner, const forms::RuntimeError& error);
+
+// Runs `steps`, a command's steps; a runtime error (or memory running out) stops them where it
+// happens and is reported over `owner`.
+template <typename Steps>
+void Trapped(QWidget* owner, Steps steps) {
+    try {
+        steps();
+    } catch (const forms::RuntimeError& e) {
+        Report(owner, e);
+    } catch (const std::bad_alloc&) {
+        Report(owner, forms::kErrOutOfMemory,
+               QString::fromStdString(forms::StandardDescription(forms::kErrOutOfMemory)));
+    }
+}
 
 }  // namespace ErrorReport

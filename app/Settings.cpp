@@ -5,6 +5,9 @@
 #include <QDir>
 #include <QSettings>
 #include <QStandardPaths>
+#include <algorithm>
+
+#include "platform/forms/PictureExport.h"
 
 namespace Settings {
 namespace {
@@ -92,6 +95,15 @@ std::size_t HistoryCapBytes() {
     bool ok = false;
     const qulonglong stored = store.value(QStringLiteral("history/capBytes"), kDefault).toULongLong(&ok);
     return static_cast<std::size_t>(ok ? stored : kDefault);
+}
+
+int ExportQuality() {
+    Init();
+    constexpr int kDefault = forms::kDefaultExportQuality;
+    QSettings store;
+    bool ok = false;
+    const int stored = store.value(QStringLiteral("export/quality"), kDefault).toInt(&ok);
+    return ok ? std::clamp(stored, 0, 100) : kDefault;
 }
 
 }  // namespace Settings

@@ -45,4 +45,8 @@ std::size_t HistoryCapBytes();
 bool PixelGrid();
 void SetPixelGrid(bool on);
 
+// The quality (0..100) the export writes JPEG and WebP pictures with: the stored value under
+// "export/quality", clamped to 0..100, or 92.
+int ExportQuality();
+
 }  // namespace Settings

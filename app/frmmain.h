@@ -186,6 +186,10 @@ class frmmain : public QMainWindow {
     // on the command line (document/open_save.cpp).
     bool OpenChosenFile(const QString& path);
     void mnuSave_Click();
+    // The canvas image written as PNG, JPEG, WebP, TIFF or bitmap; the document stays what it was
+    // (document/export.cpp). ExportFolder: where its dialog starts next ("" = LastFolder).
+    void mnuExport_Click();
+    QString ExportFolder;
 
     // ---- Image commands: colour, effects, stretch, flips, border (app/frmmain_image.cpp) ------
     // Each works on SrcDc's image and refreshes it; none touches the caption or the status bar.
@@ -332,6 +336,7 @@ class frmmain : public QMainWindow {
     QAction* mnuNew = nullptr;
     QAction* mnuOpen = nullptr;
     QAction* mnuSave = nullptr;
+    QAction* mnuExport = nullptr;
     QAction* mnuExit = nullptr;
     QMenu* mnuEdit = nullptr;
     QAction* mnuCut = nullptr;

@@ -42,6 +42,7 @@ void buildFileMenu(frmmain& w, QMenuBar* bar) {
     w.mnuNew = item(w.mnuFile, "mnuNew", "新建(&N)...", "Ctrl+N");
     w.mnuOpen = item(w.mnuFile, "mnuOpen", "打开(&O)...", "Ctrl+O");
     w.mnuSave = item(w.mnuFile, "mnuSave", "另存为(&S)...", "Ctrl+S");
+    w.mnuExport = item(w.mnuFile, "mnuExport", "导出(&E)...", "Ctrl+Shift+S");
     separator(w.mnuFile, "hstaepa");
     w.mnuExit = item(w.mnuFile, "mnuExit", "退出(&X)");
 }
@@ -128,6 +129,7 @@ void frmmain::BuildMenuBar() {
     connect(mnuNew, &QAction::triggered, this, [this] { mnuNew_Click(); });
     connect(mnuOpen, &QAction::triggered, this, [this] { mnuOpen_Click(); });
     connect(mnuSave, &QAction::triggered, this, [this] { mnuSave_Click(); });
+    connect(mnuExport, &QAction::triggered, this, [this] { mnuExport_Click(); });  // document/export.cpp
     connect(mnuClear, &QAction::triggered, this, [this] { mnuClear_Click(); });
     connect(upd, &QAction::triggered, this, [this] { upd_Click(); });
     connect(gsf, &QAction::triggered, this, [this] { gsf_Click(); });

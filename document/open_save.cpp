@@ -30,19 +30,6 @@ const QString kSaveTitle = QStringLiteral("另存为");
 
 namespace {
 constexpr forms::OleColor kWhite = 0xFFFFFF;
-
-// A trapped failure of a command, in the error window over the main window.
-template <typename Steps>
-void withErrorTrap(QWidget* owner, Steps steps) {
-    try {
-        steps();
-    } catch (const forms::RuntimeError& e) {
-        ErrorReport::Report(owner, e);
-    } catch (const std::bad_alloc&) {
-        ErrorReport::Report(owner, forms::kErrOutOfMemory,
-                            QString::fromStdString(forms::StandardDescription(forms::kErrOutOfMemory)));
-    }
-}
 }  // namespace
 
 QString frmmain::ShowFileDialog(bool OpenFlag, const QString& Filter, const QString& Title) {
@@ -71,7 +58,7 @@ void frmmain::mnuOpen_Click() {
 
 bool frmmain::OpenChosenFile(const QString& path) {
     bool opened = false;
-    withErrorTrap(this, [this, &path, &opened] {
+    ErrorReport::Trapped(this, [this, &path, &opened] {
         if (!shpSelect->isHidden()) shpSelect->hide();
         if (!path.isEmpty()) {
             forms::Picture picture = forms::LoadPicture(path.toStdString());
@@ -98,7 +85,7 @@ bool frmmain::OpenChosenFile(const QString& path) {
 }
 
 void frmmain::mnuSave_Click() {
-    withErrorTrap(this, [this] {
+    ErrorReport::Trapped(this, [this] {
         const QString path = ShowFileDialog(/*OpenFlag=*/false, kPictureFilter, kSaveTitle);
         if (path.isEmpty()) return;
         forms::SavePicture(SrcDc.Image(), path.toStdString());

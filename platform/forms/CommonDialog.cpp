@@ -101,6 +101,23 @@ int clampIndex(int index, size_t count) {
     return index < 1 || index > static_cast<int>(count) ? 1 : index;
 }
 
+// The extension an entry gives a bare name: that of its first pattern ("*.png" -> "png"); none
+// for an entry of every file or a pattern with wildcards in its extension.
+QString entryExtension(const std::vector<FilterEntry>& entries, int index) {
+    if (index < 1 || index > static_cast<int>(entries.size())) return QString();
+    const QStringList& patterns = entries[static_cast<size_t>(index - 1)].patterns;
+    if (patterns.isEmpty() || !patterns.front().startsWith(QStringLiteral("*."))) return QString();
+    const QString ext = patterns.front().mid(2);
+    return ext.contains(QLatin1Char('*')) || ext.contains(QLatin1Char('?')) ? QString() : ext;
+}
+
+// `path` with the entry's extension added when its name has none.
+QString withEntryExtension(const QString& path, const std::vector<FilterEntry>& entries, int index) {
+    const QString ext = entryExtension(entries, index);
+    if (ext.isEmpty() || !QFileInfo(path).suffix().isEmpty()) return path;
+    return path + QLatin1Char('.') + ext;
+}
+
 }  // namespace
 
 std::vector<FilterEntry> ParseFilter(const QString& filter) {
@@ -148,7 +165,16 @@ QFileDialog* CommonDialog::createFileDialog(bool save) const {
         QStringList filters;
         for (const FilterEntry& e : entries) filters.append(qtFilter(e));
         dialog->setNameFilters(filters);
-        dialog->selectNameFilter(filters[clampIndex(FilterIndex, entries.size()) - 1]);
+        const int index = clampIndex(FilterIndex, entries.size());
+        dialog->selectNameFilter(filters[index - 1]);
+        if (save && AddFilterExtension) {
+            // Qt adds the default suffix before it asks about replacing, so the question is about
+            // the name that will be written; it follows the entry the user picks.
+            dialog->setDefaultSuffix(entryExtension(entries, index));
+            QObject::connect(dialog, &QFileDialog::filterSelected, dialog, [dialog, entries] {
+                dialog->setDefaultSuffix(entryExtension(entries, selectedFilterIndex(*dialog)));
+            });
+        }
     }
     // The program's folders may be written with either separator.
     QString initDir = InitDir;
@@ -189,6 +215,8 @@ bool CommonDialog::showFile(bool save) {
             answer.filterIndex = selectedFilterIndex(*dialog);
         }
     }
+    if (answer.accepted && save && AddFilterExtension)
+        answer.path = withEntryExtension(answer.path, ParseFilter(Filter), answer.filterIndex);
     if (answer.accepted) {
         FileName = QDir::cleanPath(QFileInfo(answer.path).absoluteFilePath());
         FileTitle = QFileInfo(FileName).fileName();

@@ -99,14 +99,18 @@ class CommonDialog {
     QString FileName;        // in: name shown; out: full path of the chosen file
     QString FileTitle;       // out: the chosen file's name without its folder
     int Flags = 0;           // FileDialogFlag or ColorDialogFlag values
+    // Save dialog only: a name typed without an extension gets the first extension of the entry
+    // selected when the dialog closes ("*.png" gives ".png"), and the question about replacing a
+    // file (cdlOFNOverwritePrompt) is asked about that name. Off: names stay exactly as typed.
+    bool AddFilterExtension = false;
     std::int32_t Color = 0;  // in/out: 0x00BBGGRR; a system colour (top bit) is resolved when shown
     std::array<raster::COLORREF, 16> CustomColors{};  // in/out: the 16 custom colours
 
     // Show the open / save / colour dialog modally over the owner. On confirmation they fill the
     // output properties and return true. On cancel (or the close box) the properties stay unchanged
     // and they return false, or throw RuntimeError kErrCancel when CancelError is set.
-    // No default extension is ever added to a typed name. The open dialog accepts only a file that
-    // exists; the save dialog asks before replacing a file only with cdlOFNOverwritePrompt.
+    // No extension is added to a typed name unless AddFilterExtension. The open dialog accepts only a file
+    // that exists; the save dialog asks before replacing a file only with cdlOFNOverwritePrompt.
     bool ShowOpen();
     bool ShowSave();
     bool ShowColor();

@@ -321,6 +321,46 @@ TEST(CommonDialogReal, SaveDialogInANestedLoop) {
     EXPECT_EQ(cd.FilterIndex, 3) << "FilterIndex reports the entry chosen";
 }
 
+// With AddFilterExtension the save dialog adds the extension of the entry the user picks to a bare
+// name, before its question about replacing a file; an entry of every file adds none.
+TEST(CommonDialogReal, SaveDialogAddsTheChosenEntrysExtension) {
+    QTemporaryDir dir;
+    CommonDialog cd;
+    cd.Filter = QStringLiteral("PNG图像(*.png)|*.png|JPEG图像(*.jpg;*.jpeg)|*.jpg;*.jpeg|全部|*.*|");
+    cd.InitDir = dir.path();
+    cd.AddFilterExtension = true;
+    QStringList suffixes;
+    QTimer::singleShot(0, [&] {
+        auto* fd = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        auto* combo = fd ? fd->findChild<QComboBox*>(QStringLiteral("fileTypeCombo")) : nullptr;
+        if (!combo) return;
+        typeFileName(*fd, QStringLiteral("drawing"));
+        for (int entry : {0, 2, 1}) {  // picked as a user picks: the combo box's activation
+            combo->setCurrentIndex(entry);
+            emit combo->activated(entry);
+            emit combo->textActivated(combo->currentText());
+            suffixes.append(fd->defaultSuffix());
+        }
+        standardButton(*fd, QDialogButtonBox::Save)->click();
+    });
+    QTimer safety;
+    QObject::connect(&safety, &QTimer::timeout, [] {
+        if (auto* w = qobject_cast<QDialog*>(QApplication::activeModalWidget())) w->reject();
+    });
+    safety.start(10000);
+    ASSERT_TRUE(cd.ShowSave());
+    EXPECT_EQ(suffixes, (QStringList{"png", "", "jpg"}));
+    EXPECT_EQ(cd.FileName, dir.filePath("drawing.jpg"));
+    EXPECT_EQ(cd.FilterIndex, 2);
+    // A driver's bare answer gets the extension the same way; a name with one keeps its own.
+    for (const auto& [answer, expected] :
+         {std::pair{"/tmp/a", "/tmp/a.png"}, std::pair{"/tmp/b.gif", "/tmp/b.gif"}}) {
+        ScopedFileDriver driver([&](const FileDialogRequest&) { return FileDialogAnswer{true, answer, 1}; });
+        ASSERT_TRUE(cd.ShowSave());
+        EXPECT_EQ(cd.FileName, expected);
+    }
+}
+
 TEST(CommonDialogReal, ColourDialogStartsAtColourAndReturnsChoiceAndCustomColours) {
     CommonDialog cd;
     cd.Flags = cdlCCRGBInit;
