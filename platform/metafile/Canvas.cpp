@@ -57,7 +57,17 @@ bool Affine::finite() const {
 Canvas::Canvas(raster::Surface* surface, const TextDrawer* text, double pixelsPerMmX, double pixelsPerMmY)
     : m_surface(surface), m_text(text), m_pxPerMmX(pixelsPerMmX), m_pxPerMmY(pixelsPerMmY) {}
 
-Affine Canvas::pageTransform() const {
+bool Canvas::usesDefaultViewport() const {
+    const DcState& s = m_state;
+    return m_defaultViewport && (s.mapMode == MM_ISOTROPIC || s.mapMode == MM_ANISOTROPIC) && s.winExtSet &&
+           !s.vpExtSet;
+}
+
+PointD Canvas::viewportExt() const {
+    return usesDefaultViewport() ? m_defaultViewport->ext : m_state.vpExt;
+}
+
+Affine Canvas::windowToViewport() const {
     const DcState& s = m_state;
     double sx = 1, sy = 1;
     auto metric = [&](double mm) {
@@ -81,20 +91,45 @@ Affine Canvas::pageTransform() const {
             metric(25.4 / 1440);
             break;
         case MM_ISOTROPIC:
-        case MM_ANISOTROPIC:
-            sx = s.vpExt.x / s.winExt.x;
-            sy = s.vpExt.y / s.winExt.y;
+        case MM_ANISOTROPIC: {
+            const PointD ext = viewportExt();
+            sx = ext.x / s.winExt.x;
+            sy = ext.y / s.winExt.y;
             if (s.mapMode == MM_ISOTROPIC) {
                 const double m = std::min(std::abs(sx), std::abs(sy));
                 sx = std::copysign(m, sx);
                 sy = std::copysign(m, sy);
             }
             break;
+        }
         default:
             break;  // MM_TEXT
     }
-    Affine page{sx, 0, 0, sy, s.vpOrg.x - s.winOrg.x * sx, s.vpOrg.y - s.winOrg.y * sy};
-    return s.world.then(page);
+    const PointD vpOrg = usesDefaultViewport() && !s.vpOrgSet ? m_defaultViewport->org : s.vpOrg;
+    return Affine{sx, 0, 0, sy, vpOrg.x - s.winOrg.x * sx, vpOrg.y - s.winOrg.y * sy};
+}
+
+Affine Canvas::toDevice() const {
+    if (!m_placed) {
+        // Remember where the window lands the first time anything is placed: a player can then
+        // fit that place onto its picture (see firstWindowImage).
+        const Affine page = windowToViewport();
+        const DcState& s = m_state;
+        const PointD a = page.apply(s.winOrg),
+                     b = page.apply(PointD{s.winOrg.x + s.winExt.x, s.winOrg.y + s.winExt.y});
+        m_firstWindow[0] = std::min(a.x, b.x);
+        m_firstWindow[1] = std::min(a.y, b.y);
+        m_firstWindow[2] = std::max(a.x, b.x);
+        m_firstWindow[3] = std::max(a.y, b.y);
+        m_placed = true;
+    }
+    return pageTransform().then(m_device);
+}
+
+bool Canvas::firstWindowImage(double* l, double* t, double* r, double* b) const {
+    if (!m_placed) return false;
+    *l = m_firstWindow[0], *t = m_firstWindow[1], *r = m_firstWindow[2], *b = m_firstWindow[3];
+    return true;
 }
 
 Target Canvas::target() const {
@@ -225,11 +260,20 @@ void Canvas::setWorldTransform(const Affine& t) {
 }
 
 void Canvas::setWindowExt(double x, double y) {
-    if (x != 0 && y != 0 && std::isfinite(x) && std::isfinite(y)) m_state.winExt = PointD{x, y};
+    if (x == 0 || y == 0 || !std::isfinite(x) || !std::isfinite(y)) return;
+    m_state.winExt = PointD{x, y};
+    m_state.winExtSet = true;
 }
 
 void Canvas::setViewportExt(double x, double y) {
-    if (x != 0 && y != 0 && std::isfinite(x) && std::isfinite(y)) m_state.vpExt = PointD{x, y};
+    if (x == 0 || y == 0 || !std::isfinite(x) || !std::isfinite(y)) return;
+    m_state.vpExt = PointD{x, y};
+    m_state.vpExtSet = true;
+}
+
+void Canvas::setViewportOrg(PointD p) {
+    m_state.vpOrg = p;
+    m_state.vpOrgSet = true;
 }
 
 void Canvas::intersectClip(double l, double t, double r, double b) {

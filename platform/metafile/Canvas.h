@@ -108,6 +108,7 @@ struct DcState {
     int arcDirection = AD_COUNTERCLOCKWISE;
     int mapMode = MM_TEXT;
     PointD winOrg{0, 0}, winExt{1, 1}, vpOrg{0, 0}, vpExt{1, 1};
+    bool winExtSet = false, vpOrgSet = false, vpExtSet = false;  // set by the file's records
     Affine world;
     PointD current;                    // pen position, logical
     PointD brushOrg;                   // device
@@ -123,6 +124,15 @@ class Canvas {
     DcState& state() { return m_state; }
     // The transform applied after the page mapping (reference device to output pixels).
     void setDeviceTransform(const Affine& t) { m_device = t; }
+    // The viewport (before the device transform) that the window maps onto in the isotropic and
+    // anisotropic modes while the file has set its window extent but no viewport extent; the
+    // origin also stands in for a viewport origin the file has not set. Without one, the state's
+    // viewport is used as it is.
+    void setDefaultViewport(PointD org, PointD ext) { m_defaultViewport = DefaultViewport{org, ext}; }
+    // The window in effect when the file first placed something (a drawing or a clip), mapped by
+    // the page transform then in effect (before the device transform), as left, top, right,
+    // bottom; false when nothing was placed.
+    bool firstWindowImage(double* l, double* t, double* r, double* b) const;
 
     // Graphics state stack. restore(n): n < 0 pops -n levels, n > 0 returns to level n; a level
     // that does not exist leaves the state alone.
@@ -131,6 +141,9 @@ class Canvas {
     void setWorldTransform(const Affine& t);  // ignored when not finite or not invertible
     void setWindowExt(double x, double y);    // ignored for a zero or non-finite extent
     void setViewportExt(double x, double y);
+    void setViewportOrg(PointD p);
+    // The viewport extent the page transform uses (the default viewport's, see above, or the state's).
+    PointD viewportExt() const;
     void intersectClip(double l, double t, double r, double b);        // logical
     void intersectDeviceClip(double l, double t, double r, double b);  // output pixels
     void resetClip() { m_state.clip.reset(); }
@@ -183,8 +196,14 @@ class Canvas {
         bool closed = false;
     };
 
-    Affine pageTransform() const;
-    Affine toDevice() const { return pageTransform().then(m_device); }
+    struct DefaultViewport {
+        PointD org, ext;
+    };
+
+    bool usesDefaultViewport() const;
+    Affine windowToViewport() const;
+    Affine pageTransform() const { return m_state.world.then(windowToViewport()); }
+    Affine toDevice() const;
     Target target() const;
     Paint brushPaint() const;
     int penWidthPixels(const Affine& t) const;
@@ -208,6 +227,9 @@ class Canvas {
     std::vector<PathFigure> m_path;
     bool m_hasBounds = false;
     double m_bounds[4] = {0, 0, 0, 0};
+    std::optional<DefaultViewport> m_defaultViewport;
+    mutable bool m_placed = false;
+    mutable double m_firstWindow[4] = {0, 0, 0, 0};
 };
 
 }  // namespace metafile::detail

@@ -370,7 +370,7 @@ void EmfPlayer::play(std::uint32_t type, ByteSpan record) {
             m_c.setViewportExt(i(8), i(12));
             break;
         case EMR_SETVIEWPORTORGEX:
-            s.vpOrg = point(8);
+            m_c.setViewportOrg(point(8));
             break;
         case EMR_SETBRUSHORGEX:
             s.brushOrg = m_device.apply(point(8));
@@ -409,7 +409,7 @@ void EmfPlayer::play(std::uint32_t type, ByteSpan record) {
         case EMR_SCALEWINDOWEXTEX: {
             const double xNum = i(8), xDen = i(12), yNum = i(16), yDen = i(20);
             if (xDen == 0 || yDen == 0) break;
-            PointD& ext = type == EMR_SCALEWINDOWEXTEX ? s.winExt : s.vpExt;
+            const PointD ext = type == EMR_SCALEWINDOWEXTEX ? s.winExt : m_c.viewportExt();
             const double x = std::trunc(ext.x * xNum / xDen), y = std::trunc(ext.y * yNum / yDen);
             if (type == EMR_SCALEWINDOWEXTEX)
                 m_c.setWindowExt(x, y);
@@ -608,6 +608,9 @@ raster::Surface PlayEmf(ByteSpan file, const TextDrawer* text, const RenderLimit
     Canvas c(&out, text, pxPerMmX, pxPerMmY);
     c.setTableSize(h.handles);
     c.setDeviceTransform(device);
+    // A window set in the scaling modes maps onto the picture's rectangle until the file sets a
+    // viewport of its own.
+    c.setDefaultViewport(PointD{left, top}, PointD{width, height});
     EmfPlayer player(c, device, limits);
     forEach([&](std::uint32_t type, ByteSpan record) { player.play(type, record); });
     return out;

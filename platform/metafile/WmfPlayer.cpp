@@ -412,6 +412,37 @@ std::size_t ReadHeader(ByteSpan file, std::size_t at, std::uint32_t* objects) {
     return at + kHeaderSize;
 }
 
+// Records after which the file's own mapping, not the player's, decides where the window lands.
+bool SetsOwnMapping(std::uint16_t function) {
+    switch (function) {
+        case META_SETMAPMODE:
+        case META_SETVIEWPORTORG:
+        case META_SETVIEWPORTEXT:
+        case META_OFFSETVIEWPORTORG:
+        case META_SCALEVIEWPORTEXT:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// The device transform that puts the place where the file's window first landed (as `played`
+// saw it) onto the picture of `size` pixels. The identity when it already lands there (to within
+// rounding) or when nothing was placed.
+Affine FitWindow(const Canvas& played, PointD size) {
+    double l, t, r, b;
+    if (!played.firstWindowImage(&l, &t, &r, &b)) return Affine{};
+    const double sx = size.x / (r - l), sy = size.y / (b - t);
+    if (!std::isfinite(sx) || !std::isfinite(sy) || !(sx > 0) || !(sy > 0)) return Affine{};
+    const Affine fit{sx, 0, 0, sy, -l * sx, -t * sy};
+    if (!fit.finite()) return Affine{};
+    constexpr double kSame = 1e-9;
+    if (std::abs(sx - 1) < kSame && std::abs(sy - 1) < kSame && std::abs(fit.dx) < kSame &&
+        std::abs(fit.dy) < kSame)
+        return Affine{};
+    return fit;
+}
+
 }  // namespace
 
 raster::Surface PlayWmf(ByteSpan file, bool placeable, const TextDrawer* text, const RenderLimits& limits) {
@@ -422,7 +453,9 @@ raster::Surface PlayWmf(ByteSpan file, bool placeable, const TextDrawer* text, c
 
     // The first window origin and extent, and a check of the record structure before allocating.
     std::optional<PointD> firstOrg, firstExt;
+    bool ownMapping = false;  // the file sets a mapping mode or a viewport of its own
     ForEachRecord(file, records, [&](const Record& r) {
+        ownMapping = ownMapping || SetsOwnMapping(r.function);
         if (r.function == META_SETWINDOWORG && !firstOrg && r.params.size() >= 4)
             firstOrg = PointD{double(r.params.i16(2)), double(r.params.i16(0))};
         if (r.function == META_SETWINDOWEXT && !firstExt && r.params.size() >= 4 && r.params.i16(0) != 0 &&
@@ -430,10 +463,11 @@ raster::Surface PlayWmf(ByteSpan file, bool placeable, const TextDrawer* text, c
             firstExt = PointD{double(r.params.i16(2)), double(r.params.i16(0))};
     });
 
-    auto playOn = [&](raster::Surface* surface, PointD org, PointD ext, PointD size) {
+    auto playOn = [&](raster::Surface* surface, PointD org, PointD ext, PointD size, const Affine& device) {
         const double pxPerMm = kDpi / 25.4;
         Canvas c(surface, text, pxPerMm, pxPerMm);
         c.setTableSize(objects);
+        c.setDeviceTransform(device);
         DcState& s = c.state();
         s.mapMode = MM_ANISOTROPIC;
         s.winOrg = org;
@@ -444,28 +478,34 @@ raster::Surface PlayWmf(ByteSpan file, bool placeable, const TextDrawer* text, c
         return c;
     };
 
+    // The window (the box, or the file's first window) maps onto the whole picture. A file with a
+    // mapping of its own is played once without drawing to find where its window lands, and that
+    // place is fitted onto the picture; its later mapping records compose with the fit.
+    auto playSized = [&](double w, double h, PointD org, PointD ext) {
+        raster::Surface out = NewSurface(w, h, limits);
+        const PointD size{double(out.width()), double(out.height())};
+        Affine device;
+        if (ownMapping) device = FitWindow(playOn(nullptr, org, ext, size, Affine{}), size);
+        playOn(&out, org, ext, size, device);
+        return out;
+    };
     if (box) {
         const double w = std::abs(box->right - box->left) * kDpi / box->unitsPerInch;
         const double h = std::abs(box->bottom - box->top) * kDpi / box->unitsPerInch;
-        raster::Surface out = NewSurface(w, h, limits);
         PointD ext{box->right - box->left, box->bottom - box->top};
         if (ext.x == 0) ext.x = 1;
         if (ext.y == 0) ext.y = 1;
-        playOn(&out, PointD{box->left, box->top}, ext, PointD{double(out.width()), double(out.height())});
-        return out;
+        return playSized(w, h, PointD{box->left, box->top}, ext);
     }
-    if (firstExt) {
-        raster::Surface out = NewSurface(std::abs(firstExt->x), std::abs(firstExt->y), limits);
-        playOn(&out, firstOrg.value_or(PointD{}), *firstExt,
-               PointD{double(out.width()), double(out.height())});
-        return out;
-    }
+    if (firstExt)
+        return playSized(std::abs(firstExt->x), std::abs(firstExt->y), firstOrg.value_or(PointD{}),
+                         *firstExt);
     // No extent anywhere: the picture is as large as what it draws, seen from the origin.
-    Canvas measured = playOn(nullptr, PointD{}, PointD{1, 1}, PointD{1, 1});
+    Canvas measured = playOn(nullptr, PointD{}, PointD{1, 1}, PointD{1, 1}, Affine{});
     double l, t, r, b;
     if (!measured.measured(&l, &t, &r, &b)) Invalid();
     raster::Surface out = NewSurface(std::ceil(r), std::ceil(b), limits);
-    playOn(&out, PointD{}, PointD{1, 1}, PointD{1, 1});
+    playOn(&out, PointD{}, PointD{1, 1}, PointD{1, 1}, Affine{});
     return out;
 }
 

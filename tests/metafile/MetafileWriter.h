@@ -123,6 +123,8 @@ class WmfWriter {
     WmfWriter& windowOrg(int x, int y) { return rec(0x020B, {y, x}); }
     WmfWriter& windowExt(int x, int y) { return rec(0x020C, {y, x}); }
     WmfWriter& mapMode(int m) { return rec(0x0103, {m}); }
+    WmfWriter& viewportOrg(int x, int y) { return rec(0x020D, {y, x}); }
+    WmfWriter& viewportExt(int x, int y) { return rec(0x020E, {y, x}); }
     WmfWriter& moveTo(int x, int y) { return rec(0x0214, {y, x}); }
     WmfWriter& lineTo(int x, int y) { return rec(0x0213, {y, x}); }
     WmfWriter& rectangle(int l, int t, int r, int b) { return rec(0x041B, {b, r, t, l}); }
@@ -256,6 +258,8 @@ class EmfWriter {
     EmfWriter& mapMode(int m) { return ints(17, {m}); }
     EmfWriter& windowExt(int x, int y) { return ints(9, {x, y}); }
     EmfWriter& viewportExt(int x, int y) { return ints(11, {x, y}); }
+    EmfWriter& windowOrg(int x, int y) { return ints(10, {x, y}); }
+    EmfWriter& viewportOrg(int x, int y) { return ints(12, {x, y}); }
     EmfWriter& brush(std::uint32_t index, int style, raster::COLORREF c, int hatch = 0) {
         return ints(39, {static_cast<int>(index), style, static_cast<std::int32_t>(c), hatch});
     }
