@@ -11,6 +11,7 @@
 
 #include "app/ShapeOverlay.h"
 #include "app/frmmain.h"
+#include "platform/forms/PictureBoxWidget.h"
 
 namespace {
 constexpr int kKeyDelete = 46;
@@ -164,6 +165,12 @@ void frmmain::SrcDc_KeyUp(int KeyCode, int /*Shift*/) {
 }
 
 void frmmain::MoveHintBox(float X, float Y) {
+    if (Zoom() != 1.0) {
+        // Zoomed: beside the pointer's place on the screen.
+        const QPointF onView((X + 0.5) * Zoom() - 0.5, (Y + 0.5) * Zoom() - 0.5);
+        Picture1->move(SrcDcView->mapTo(client, onView.toPoint()) + QPoint(10, 10));
+        return;
+    }
     // Window pixels: the strip's width and the top bar's height stand for the canvas's offset.
     const int x = static_cast<int>(std::nearbyint(pTools->width() + X + 10));
     const int y = static_cast<int>(std::nearbyint(pTop->height() + Y + 10));

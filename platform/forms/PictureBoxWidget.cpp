@@ -228,12 +228,11 @@ void PictureBoxWidget::screenChanged(const raster::RECT& r) {
     const raster::RECT z = raster::ZoomedRect(r, m_zoom, s.width(), s.height());
     if (z.empty()) return;
     const QRect changed(z.left, z.top, z.width(), z.height());
-    // Only tiles already made need resampling; the rest are made when they are first painted.
+    // Tiles already made forget the changed part; it is resampled when it is next painted.
     for (auto& [key, tile] : m_tiles) {
         const QRect tileRect(int(key & 0xFFFFFFFFu) * kTile, int(key >> 32) * kTile, tile.pixels.width(),
                              tile.pixels.height());
-        const QRect part = changed.intersected(tileRect);
-        if (!part.isEmpty()) tile.stale = tile.stale.united(part);
+        if (tileRect.intersects(changed)) tile.valid -= changed;
     }
     update(changed.translated(o));
 }
@@ -310,7 +309,7 @@ void PictureBoxWidget::dropTiles() {
     m_tilesOf = nullptr;
 }
 
-const QImage& PictureBoxWidget::zoomTile(int tx, int ty) {
+const QImage& PictureBoxWidget::zoomTile(int tx, int ty, const QRegion& need) {
     const raster::Surface& s = m_box->screenPixels();
     const std::uint64_t key = std::uint64_t(std::uint32_t(ty)) << 32 | std::uint32_t(tx);
     auto [it, made] = m_tiles.try_emplace(key);
@@ -320,15 +319,15 @@ const QImage& PictureBoxWidget::zoomTile(int tx, int ty) {
         const int w = std::min(kTile, raster::ZoomedLength(s.width(), m_zoom) - at.x());
         const int h = std::min(kTile, raster::ZoomedLength(s.height(), m_zoom) - at.y());
         tile.pixels = QImage(w, h, QImage::Format_RGB32);
-        tile.stale = QRect(at, QSize(w, h));
     }
-    if (!tile.stale.isEmpty()) {
-        const QRect r = tile.stale;
+    // Only what is asked for is resampled: a tile at the viewport's edge fills in as it scrolls in.
+    const QRegion missing = need - tile.valid;
+    for (const QRect& r : missing) {
         auto* out = reinterpret_cast<std::uint32_t*>(tile.pixels.scanLine(r.top() - at.y())) + (r.left() - at.x());
         raster::RenderZoomed(s, m_zoom, raster::RECT{r.left(), r.top(), r.right() + 1, r.bottom() + 1}, out,
                              tile.pixels.bytesPerLine() / 4);
-        tile.stale = QRect();
     }
+    if (!missing.isEmpty()) tile.valid += need;
     tile.used = m_paintCount;
     return tile.pixels;
 }
@@ -344,25 +343,29 @@ void PictureBoxWidget::paintZoomed(QPainter& painter, const QRegion& region) {
     }
     ++m_paintCount;
     const QPoint o = innerOrigin();
-    const QRect inner(o, zoomed);
+    const QRegion wanted = region.intersected(QRect(o, zoomed)).translated(-o);
+    if (wanted.isEmpty()) return;
+    const QRect bounds = wanted.boundingRect();
     std::size_t touched = 0;
-    for (const QRect& r : region) {
-        const QRect part = r.intersected(inner);
-        if (part.isEmpty()) continue;
-        const QRect local = part.translated(-o);
-        for (int ty = local.top() / kTile; ty <= local.bottom() / kTile; ++ty) {
-            for (int tx = local.left() / kTile; tx <= local.right() / kTile; ++tx) {
-                const QImage& tile = zoomTile(tx, ty);
-                const QPoint at(tx * kTile, ty * kTile);
-                const QRect piece = local.intersected(QRect(at, tile.size()));
+    for (int ty = bounds.top() / kTile; ty <= bounds.bottom() / kTile; ++ty) {
+        for (int tx = bounds.left() / kTile; tx <= bounds.right() / kTile; ++tx) {
+            const QPoint at(tx * kTile, ty * kTile);
+            const QRegion need = wanted.intersected(QRect(at, QSize(kTile, kTile)));
+            if (need.isEmpty()) continue;
+            const QImage& tile = zoomTile(tx, ty, need);
+            // Rectangle by rectangle: a plain rectangular clip keeps the painter on its fast path.
+            for (const QRect& piece : need) {
+                painter.setClipRect(piece.translated(o));
                 painter.drawImage(piece.topLeft() + o, tile, piece.translated(-at));
-                ++touched;
             }
+            ++touched;
         }
-        if (m_grid && m_zoom >= kGridMinZoom) paintGrid(painter, part);
     }
+    painter.setClipping(false);
+    if (m_grid && m_zoom >= kGridMinZoom)
+        for (const QRect& part : wanted) paintGrid(painter, part.translated(o));
     // Keep what this paint used and as much again; drop the tiles unused the longest.
-    const std::size_t keep = std::max<std::size_t>(48, 2 * touched);
+    const std::size_t keep = std::max<std::size_t>(16, 2 * touched);
     while (m_tiles.size() > keep) {
         auto oldest = m_tiles.begin();
         for (auto it = m_tiles.begin(); it != m_tiles.end(); ++it)

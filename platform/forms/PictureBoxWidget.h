@@ -25,6 +25,7 @@
 #include <unordered_map>
 
 #include <QImage>
+#include <QRegion>
 #include <QWidget>
 
 #include "platform/forms/PictureBox.h"
@@ -91,18 +92,18 @@ class PictureBoxWidget : public QWidget, private PictureBoxView {
     void paintBorder(QPainter& painter);
     void paintZoomed(QPainter& painter, const QRegion& region);
     void paintGrid(QPainter& painter, const QRect& part);
-    // The tile of the zoomed inner area holding widget-inner pixel (tx * kTile, ty * kTile), made
-    // or brought up to date.
-    const QImage& zoomTile(int tx, int ty);
+    // The tile of the zoomed inner area holding inner pixel (tx * kTile, ty * kTile), its part
+    // `need` (inner-area pixels) resampled where it is not yet.
+    const QImage& zoomTile(int tx, int ty, const QRegion& need);
     void dropTiles();
     void fitSize();
 
     struct Tile {
         QImage pixels;
-        QRect stale;  // inner-area pixels of the tile to resample before the next paint
+        QRegion valid;  // inner-area pixels of the tile that show the box as it is
         std::uint64_t used = 0;
     };
-    static constexpr int kTile = 256;
+    static constexpr int kTile = 512;
 
     std::unique_ptr<PictureBox> m_owned;
     PictureBox* m_box = nullptr;

@@ -46,15 +46,39 @@ void renderNearest(const Surface& src, double z, const RECT& area, std::uint32_t
     }
 }
 
-// Adds one surface row into the column sums: red and blue packed in one word (16 bits each, so at
-// most 256 rows before a flush), green in another.
-void addRow(const std::uint32_t* __restrict row, std::uint32_t* __restrict rb, std::uint32_t* __restrict g,
-            int n) {
+// Adds K surface rows into the column sums: red and blue packed in one word (16 bits each, so at
+// most 256 rows before a flush), green in another. The rows are summed in registers first, so the
+// sums are read and written once per K rows.
+template <int K>
+inline void addRowsOf(const std::uint32_t* const* rows, std::ptrdiff_t at, std::uint32_t* __restrict rb,
+                      std::uint32_t* __restrict g, int n) {
+    const std::uint32_t* r[K];
+    for (int j = 0; j < K; ++j) r[j] = rows[j] + at;
     for (int i = 0; i < n; ++i) {
-        const std::uint32_t p = row[i];
-        rb[i] += p & 0x00FF00FFu;
-        g[i] += (p >> 8) & 0xFFu;
+        std::uint32_t sumRb = 0, sumG = 0;
+        for (int j = 0; j < K; ++j) {
+            const std::uint32_t p = r[j][i];
+            sumRb += p & 0x00FF00FFu;
+            sumG += (p >> 8) & 0xFFu;
+        }
+        rb[i] += sumRb;
+        g[i] += sumG;
     }
+}
+
+// The same loop built for the wider vector unit where the processor has one (chosen at load time).
+#if defined(__x86_64__) && defined(__GNUC__)
+#define PELMORA_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define PELMORA_VECTOR_CLONES
+#endif
+PELMORA_VECTOR_CLONES void addFourRows(const std::uint32_t* const* rows, std::ptrdiff_t at, std::uint32_t* rb,
+                                       std::uint32_t* g, int n) {
+    addRowsOf<4>(rows, at, rb, g, n);
+}
+PELMORA_VECTOR_CLONES void addOneRow(const std::uint32_t* row, std::ptrdiff_t at, std::uint32_t* rb,
+                                     std::uint32_t* g, int n) {
+    addRowsOf<1>(&row, at, rb, g, n);
 }
 
 struct Sum {
@@ -95,10 +119,18 @@ void renderArea(const Surface& src, double z, const RECT& area, std::uint32_t* o
     for (int y = area.top; y < area.bottom; ++y, out += outStride) {
         const int r0 = binStart(y, z, h, lenY), r1 = binStart(y + 1, z, h, lenY);
         std::fill(sums.begin(), sums.end(), Sum{});
-        for (int r = r0; r < r1; ++r) {
-            addRow(src.row(r) + c0, rb.data(), g.data(), span);
-            if ((r - r0) % kRowsPerFlush == kRowsPerFlush - 1 || r + 1 == r1)
-                flushColumns(cols, c0, rb, g, sums);
+        for (int chunk = r0; chunk < r1; chunk += kRowsPerFlush) {
+            const int end = std::min(r1, chunk + kRowsPerFlush);
+            int r = chunk;
+            for (; r + 4 <= end; r += 4) {
+                const std::uint32_t* rows[4];
+                for (int j = 0; j < 4; ++j) rows[j] = src.row(r + j);
+                addFourRows(rows, c0, rb.data(), g.data(), span);
+            }
+            for (; r < end; ++r) {
+                addOneRow(src.row(r), c0, rb.data(), g.data(), span);
+            }
+            flushColumns(cols, c0, rb, g, sums);
         }
         for (int x = 0; x < area.width(); ++x) {
             const std::uint64_t count = std::uint64_t(cols[x + 1] - cols[x]) * std::uint64_t(r1 - r0);

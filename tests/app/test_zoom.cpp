@@ -9,7 +9,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QScrollBar>
-#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QWheelEvent>
 #include <cmath>
 
@@ -26,7 +26,12 @@ using raster::RGB;
 
 class ZoomTest : public MainWindowTest {
   protected:
-    void SetUp() override { QStandardPaths::setTestModeEnabled(true); }
+    void SetUp() override {
+        // Settings of this process's own, so tests running side by side do not share the grid.
+        static QTemporaryDir config;
+        qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+        Settings::SetPixelGrid(false);
+    }
     void SetCanvas(int w, int h) {
         window->SrcDc.SetSize(w, h);
         window->PlaceGrips();
