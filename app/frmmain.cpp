@@ -21,6 +21,10 @@ constexpr int kClientWidth = 892;
 constexpr int kClientHeight = 582;
 constexpr int kTopHeight = 43;
 constexpr int kToolsWidth = 112;
+// The viewport's own place: one pixel right of the tool strip and over the top panel's last row,
+// so that the canvas inside it sits at (116, 44) of the client area.
+constexpr int kHolderLeft = 113;
+constexpr int kHolderTop = 42;
 constexpr int kCanvasWidth = 500;
 constexpr int kCanvasHeight = 400;
 constexpr int kCanvasLeft = 3;
@@ -144,8 +148,8 @@ void frmmain::BuildHintBox() {
 }
 
 // The runtime's alignment of the docked panels: pTop along the top, the status bar along the
-// bottom, pTools on the left between them; pHolder takes the rest (its content is laid out by the
-// viewport code).
+// bottom, pTools on the left between them; pHolder takes the rest from its own place (its content is
+// laid out by the viewport code).
 void frmmain::LayoutClientArea() {
     const int w = client->width(), h = client->height();
     const int barHeight = sbar1->sizeHint().height();
@@ -156,7 +160,8 @@ void frmmain::LayoutClientArea() {
     sbZoom->setGeometry(std::max(0, w - zoomWidth), h - barHeight, zoomWidth, barHeight);
     const int middle = std::max(0, h - kTopHeight - barHeight);
     pTools->setGeometry(0, kTopHeight, kToolsWidth, middle);
-    pHolder->setGeometry(kToolsWidth, kTopHeight, std::max(0, w - kToolsWidth), middle);
+    pHolder->setGeometry(kHolderLeft, kHolderTop, std::max(0, w - kHolderLeft),
+                         std::max(0, h - kHolderTop - barHeight));
 }
 
 void frmmain::WireCanvasEvents() {

@@ -17,6 +17,7 @@
 
 #include "app/Globals.h"
 #include "platform/forms/NumericReading.h"
+#include "platform/forms/OwnerCentring.h"
 #include "platform/forms/PictureBoxWidget.h"
 #include "platform/forms/RuntimeError.h"
 #include "platform/forms/Screen.h"
@@ -77,6 +78,7 @@ frmText::frmText(QWidget* owner) : QDialog(owner), pPreview(91, 156) {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setWindowTitle(kCaption);
     setFixedSize(kClientWidth, kClientHeight);
+    forms::CentreOnOwnerWhenShown(*this);
     BuildControls();
     Form_Load();
 }

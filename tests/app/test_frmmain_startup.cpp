@@ -40,7 +40,7 @@ TEST_F(StartupTest, DocumentStateAndCanvasAfterCancelledNewCanvas) {
     EXPECT_EQ(w.pTop->geometry(), QRect(0, 0, 892, 43));
     EXPECT_EQ(w.pTools->geometry().topLeft(), QPoint(0, 43));
     EXPECT_EQ(w.pTools->width(), 112);
-    EXPECT_EQ(w.pHolder->geometry().topLeft(), QPoint(112, 43));
+    EXPECT_EQ(w.pHolder->geometry().topLeft(), QPoint(113, 42));
     EXPECT_EQ(w.dColorPallete1->geometry().topLeft(), QPoint(4, 6));
     EXPECT_EQ(w.LastFolder, w.ProgramFolder + "/");
     EXPECT_EQ(Globals::DataFolder, w.ProgramFolder + "/Data/");

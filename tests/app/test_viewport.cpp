@@ -48,8 +48,10 @@ TEST_F(ViewportTest, LayoutFollowsTheClientArea) {
     for (const QSize client : {QSize(892, 582), QSize(1300, 900), QSize(640, 480), QSize(892, 582)}) {
         SCOPED_TRACE(testing::Message() << client.width() << "x" << client.height());
         ResizeClient(client.width(), client.height());
-        const int vw = client.width() - 112, vh = client.height() - bar - 43;
-        EXPECT_EQ(window->pHolder->geometry(), QRect(112, 43, vw, vh));
+        // The viewport at (113, 42) of the client area, the canvas at (116, 44).
+        const int vw = client.width() - 113, vh = client.height() - bar - 42;
+        EXPECT_EQ(window->pHolder->geometry(), QRect(113, 42, vw, vh));
+        EXPECT_EQ(window->SrcDcView->mapTo(window->client, QPoint(0, 0)), QPoint(116, 44));
         EXPECT_EQ(window->pTools->height(), vh + 2);
         EXPECT_EQ(window->vBar->geometry(), QRect(vw - 18, 0, 18, vh - 18));
         EXPECT_EQ(window->hBar->geometry(), QRect(0, vh - 18, vw - 18, 18));

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # End-to-end journey of the text tool in a real X server: starts Xvfb on a free display and openbox
 # (a configuration of its own, without the Alt+drag window move), runs quillora, confirms the
-# new canvas, chooses the text tool and clicks on the canvas; the text dialog "文字" opens centred
-# on the main window with the keyboard focus in its text box; "测试" is typed through xdotool (one
-# character each 200 ms: every non-ASCII character remaps a key code that the program sees only
-# after the keymap notify) and Enter confirms. The journey then checks the caption and finds the
+# new canvas, chooses the text tool and clicks on the canvas; the text dialog "文字" opens with its
+# frame centred on the main window's frame and the keyboard focus in its text box; "测试" is typed
+# through xdotool (one character each 200 ms: every non-ASCII character remaps a key code that the
+# program sees only after the keymap notify) and Enter confirms. The journey then checks the caption and finds the
 # two Chinese characters' ink beside the click point on screen. Xvfb, openbox and quillora are
 # stopped by their process ids.
 #
@@ -13,7 +13,7 @@ set -euo pipefail
 program=$1
 . "$(dirname "$0")/../support/x_session.sh"
 . "$(dirname "$0")/main_window.sh"
-x_require Xvfb openbox xdotool import
+x_require Xvfb openbox xdotool xprop xwininfo import
 x_start
 
 # ---- the program
@@ -27,9 +27,10 @@ q_client_area
 
 # The text tool's button: top 460 in the strip below the top bar (43 high).
 click 56 $((43 + 460 + 12)) 1
-# The canvas's pixel (0, 0) in client pixels: strip 112 + 3, top bar 43 + 2. Click at (100, 120).
-ox=$((112 + 3))
-oy=$((43 + 2))
+# The canvas's pixel (0, 0) in client pixels: the viewport at (113, 42), the canvas at (3, 2) in it.
+# Click at (100, 120).
+ox=$((113 + 3))
+oy=$((42 + 2))
 px=100
 py=120
 click $((ox + px)) $((oy + py)) 1
@@ -42,11 +43,20 @@ for _ in $(seq 50); do
 done
 [ -n "$dlg" ] || fail "the text dialog did not open: $(cat "$work/quillora.log")"
 sleep 0.5
-# Centred on the main window (the frame's decoration may shift it by a few pixels).
-eval "$(xdotool getwindowgeometry --shell "$dlg")"
-dcx=$((X + WIDTH / 2 - wx - ww / 2))
-dcy=$((Y + HEIGHT / 2 - wy - wh / 2))
-[ "${dcx#-}" -le 30 ] && [ "${dcy#-}" -le 30 ] || fail "dialog not centred on the main window: off by $dcx, $dcy"
+# Centred on the main window, frames included: the dialog's frame (title bar and borders, as the
+# window manager gives them in _NET_FRAME_EXTENTS) centred on the main window's frame to a pixel.
+frame_centre() {  # window id -> "x y" of its frame's centre, doubled to stay in whole numbers
+  local l r t b x y w h
+  IFS=', ' read -r l r t b < <(xprop -id "$1" _NET_FRAME_EXTENTS | sed 's/.*= //')
+  read -r x y w h < <(xwininfo -id "$1" | awk '/Absolute upper-left X/ {x = $NF} /Absolute upper-left Y/ {y = $NF}
+                                               /Width:/ {w = $NF} /Height:/ {h = $NF} END {print x, y, w, h}')
+  echo "$((2 * (x - l) + w + l + r)) $((2 * (y - t) + h + t + b))"
+}
+read -r mx my < <(frame_centre "$win")
+read -r dx dy < <(frame_centre "$dlg")
+dcx=$((dx - mx))
+dcy=$((dy - my))
+[ "${dcx#-}" -le 2 ] && [ "${dcy#-}" -le 2 ] || fail "dialog's frame not centred on the main window's: off by $dcx, $dcy (half pixels)"
 
 xdotool type --delay 200 "测试"
 pause 0.5

@@ -130,12 +130,12 @@ IFS=+ read -r _ fx fy <<<"$frame"
 [ "$inside" = "298x198+$((fx + 1))+$((fy + 1))" ] || fail "canvas inside on screen is $inside, frame $frame"
 # The installed data folder is found: the magic bag stamps the first installed brush in the
 # foreground colour (black) where the canvas is pressed. Its button lies 384 pixels down the tool
-# strip, which starts where the canvas's row 0 is less 2 (the canvas sits at (115, 45) of the client
+# strip, which starts where the canvas's row 0 is less 1 (the canvas sits at (116, 44) of the client
 # area, the strip at (0, 43)).
 blacks() { convert "$1" -crop "298x198+$((fx + 1))+$((fy + 1))" -fill white +opaque black -fill black -opaque black \
   -negate -format '%[fx:round(mean*w*h)]' info:; }
 [ "$(blacks "$work/shot1.png")" = 0 ] || fail "black on the canvas before the stamp"
-xdotool mousemove $((fx - 115 + 56)) $((fy - 2 + 384 + 12)) click 1
+xdotool mousemove $((fx - 116 + 56)) $((fy - 1 + 384 + 12)) click 1
 sleep 0.3
 xdotool mousemove $((fx + 150)) $((fy + 100)) click 1
 sleep 0.5
