@@ -22,6 +22,10 @@ std::int32_t frmDown::Value = 0;
 namespace {
 
 constexpr std::int32_t kButtonFace = static_cast<std::int32_t>(0x8000000Fu);
+constexpr std::int32_t kShadow = static_cast<std::int32_t>(0x80000010u);
+constexpr std::int32_t kHighlight = static_cast<std::int32_t>(0x80000014u);
+constexpr std::int32_t kDarkShadow = static_cast<std::int32_t>(0x80000015u);
+constexpr std::int32_t kLight3D = static_cast<std::int32_t>(0x80000016u);
 QPointer<frmDown> g_instance;
 int g_loads = 0;
 int g_alive = 0;
@@ -94,30 +98,37 @@ void frmDown::Unload() {
         delete f;
 }
 
-frmDown::frmDown()
-    : QDialog(nullptr, Qt::Tool | Qt::FramelessWindowHint), cd1(this) {
+frmDown::frmDown() : QDialog(nullptr, Qt::Tool | Qt::FramelessWindowHint), cd1(this) {
     ++g_alive;
     setObjectName(QStringLiteral("frmDown"));
-    setFixedSize(twips(0, 0, 2175, 1470).size());
+    // The window draws its own thin tool-window frame around the client area that holds the
+    // controls (the window system gives a window without a caption no frame).
+    client = new QWidget(this);
+    client->setObjectName(QStringLiteral("client"));
+    client->setGeometry(QRect(QPoint(kFrameWidth, kFrameWidth), twips(0, 0, 2175, 1470).size()));
+    setFixedSize(client->width() + 2 * kFrameWidth, client->height() + 2 * kFrameWidth);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, forms::OleToQColor(kButtonFace));
     setPalette(pal);
     setAutoFillBackground(true);
+    QWidget* const area = client;
 
-    picCurrent = new ColorButton(this);
+    picCurrent = new ColorButton(area);
     picCurrent->setObjectName(QStringLiteral("picCurrent"));
     picCurrent->setGeometry(twips(120, 120, 1905, 225));
     picCurrent->setFocusPolicy(Qt::NoFocus);
     for (int i = 0; i < 16; ++i) {
-        auto* b = new ColorButton(this);
+        auto* b = new ColorButton(area);
         b->setObjectName(QStringLiteral("picColor%1").arg(i));
         b->setGeometry(twips(120 + 240 * (i % 8), 480 + 240 * (i / 8), 225, 225));
         connect(b, &QPushButton::clicked, this, [this, i] { picColor_Click(i); });
         picColor[i] = b;
     }
-    cmdCustom = new QPushButton(QStringLiteral("Customs..."), this);
+    cmdCustom = new QPushButton(QStringLiteral("Customs..."), area);
+    cmdCustom->setObjectName(QStringLiteral("cmdCustom"));
     cmdCustom->setGeometry(twips(120, 1080, 975, 255));
-    cmdCancel = new QPushButton(QStringLiteral("Cancal"), this);
+    cmdCancel = new QPushButton(QStringLiteral("Cancal"), area);
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
     cmdCancel->setGeometry(twips(1200, 1080, 855, 255));
     for (QPushButton* b : {cmdCustom, cmdCancel}) {
         b->setFont(arial());
@@ -158,7 +169,28 @@ void frmDown::cmdCustom_Click() {
     hide();  // stays loaded: the next opening shows it again
 }
 
-void frmDown::reject() { cmdCancel->click(); }  // Escape presses "Cancal"
+void frmDown::reject() {
+    cmdCancel->click();
+}  // Escape presses "Cancal"
+
+void frmDown::paintEvent(QPaintEvent*) {
+    // A raised edge of two rings (3D light and dark shadow outside, highlight and shadow inside)
+    // and a ring of button face, as a fixed tool window is framed.
+    QPainter p(this);
+    const int r = width() - 1, b = height() - 1;
+    struct Ring {
+        std::int32_t topLeft, bottomRight;
+    };
+    const Ring rings[kFrameWidth] = {
+        {kLight3D, kDarkShadow}, {kHighlight, kShadow}, {kButtonFace, kButtonFace}};
+    for (int i = 0; i < kFrameWidth; ++i) {
+        const QColor tl = forms::OleToQColor(rings[i].topLeft), br = forms::OleToQColor(rings[i].bottomRight);
+        p.fillRect(i, i, r - 2 * i, 1, tl);
+        p.fillRect(i, i, 1, b - 2 * i, tl);
+        p.fillRect(i, b - i, r - 2 * i + 1, 1, br);
+        p.fillRect(r - i, i, 1, b - 2 * i + 1, br);
+    }
+}
 
 void frmDown::closeEvent(QCloseEvent* event) {
     // The window's close command counts as "Cancal".

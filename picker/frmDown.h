@@ -1,6 +1,8 @@
 // frmDown: the colour picker's drop-down panel, one shared instance created on first use. A tool
-// window without caption, 145 x 98 pixels of client area at 15 twips a pixel: the current colour
-// bar, 16 swatches in two rows, "Customs..." (the colour dialog) and "Cancal".
+// window without caption, framed by a thin (kFrameWidth pixels) raised edge around 145 x 98 pixels
+// of client area at 15 twips a pixel (the widget `client`, which holds the controls, so their
+// geometry is in client coordinates): the current colour bar, 16 swatches in two rows,
+// "Customs..." (the colour dialog) and "Cancal". The window's position is its outer corner.
 //
 // A swatch sets Value to its colour and unloads the panel; "Cancal", Escape and the window's close
 // command set Value to -1 and unload it; "Customs..." with the dialog confirmed sets Value to the
@@ -49,6 +51,8 @@ class frmDown final : public QDialog {
     // The result of the last drop-down: a colour, or -1 for no change.
     static std::int32_t Value;
 
+    static constexpr int kFrameWidth = 3;
+    QWidget* client = nullptr;
     ColorButton* picCurrent = nullptr;
     std::array<ColorButton*, 16> picColor{};
     QPushButton* cmdCustom = nullptr;
@@ -61,6 +65,7 @@ class frmDown final : public QDialog {
 
   protected:
     void reject() override;  // Escape
+    void paintEvent(QPaintEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
   private:

@@ -33,14 +33,20 @@ void clickOnPanelWhenShown(HostForm& form, const QString& buttonName) {
             poll->deleteLater();
             poll->stop();
             if (auto* combo = form.controlWidget()->findChild<QWidget*>(QStringLiteral("CoB"))) {
+                // The panel's outer corner, the size of its client area (inside its frame), and its
+                // outer size.
                 const QPoint below = combo->mapToGlobal(QPoint(0, combo->height()));
-                form.log(QStringLiteral("panel at %1,%2 %3x%4; combo bottom-left at %5,%6")
+                const QWidget* client = top->findChild<QWidget*>(QStringLiteral("client"));
+                const QSize inner = client ? client->size() : top->size();
+                form.log(QStringLiteral("panel at %1,%2 %3x%4; combo bottom-left at %5,%6; framed %7x%8")
                              .arg(top->x())
                              .arg(top->y())
-                             .arg(top->width())
-                             .arg(top->height())
+                             .arg(inner.width())
+                             .arg(inner.height())
                              .arg(below.x())
-                             .arg(below.y()));
+                             .arg(below.y())
+                             .arg(top->width())
+                             .arg(top->height()));
             }
             b->click();
             return;

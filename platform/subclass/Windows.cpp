@@ -17,6 +17,7 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTextEdit>
 #include <QTimer>
 
@@ -234,11 +235,24 @@ bool IsWindowEnabled(HWND hwnd) {
 }
 
 int GetSystemMetrics(int index) {
+    QStyle* style = QApplication::style();
     switch (index) {
+        case SM_CXHTHUMB: {
+            // What the flattener relies on this metric for: the width of a combo box's drop-down
+            // button as the style draws it, so that the flat frame's button rings lie over the
+            // style's own button edge and separator.
+            QStyleOptionComboBox opt;
+            opt.rect = QRect(0, 0, 120, 24);
+            opt.editable = true;
+            opt.frame = true;
+            opt.subControls = QStyle::SC_All;
+            const QRect arrow =
+                style->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxArrow, nullptr);
+            return arrow.width() > 0 ? arrow.width() : style->pixelMetric(QStyle::PM_ScrollBarExtent);
+        }
         case SM_CXVSCROLL:
-        case SM_CXHTHUMB:
         case SM_CXHSCROLL:
-            return QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+            return style->pixelMetric(QStyle::PM_ScrollBarExtent);
         default:
             return 0;
     }

@@ -145,6 +145,8 @@ bool GetCursorPos(POINT* point);
 // The innermost window under the screen point, or 0.
 HWND WindowFromPoint(POINT point);
 bool IsWindowEnabled(HWND hwnd);
+// SM_CXHTHUMB: the width of a combo box's drop-down button as the style draws it; SM_CXVSCROLL and
+// SM_CXHSCROLL: the width of a scroll bar's arrow (the style's scroll bar extent); anything else 0.
 int GetSystemMetrics(int index);
 
 // CB_GETDROPPEDSTATE: 1 while a combo box's list is shown, else 0. WM_COMMAND: routed to the

@@ -15,6 +15,7 @@
 #include "picker/FlatEdge.h"
 #include "picker/frmDown.h"
 #include "platform/forms/ModalRunner.h"
+#include "platform/forms/QtColor.h"
 #include "platform/subclass/Windows.h"
 
 using namespace zandrel;
@@ -209,7 +210,7 @@ TEST(ColorPick, HiddenPanelIsReusedUnlessTheFocusLeft) {
 TEST(ColorPick, PanelLayoutAndSwatches) {
     Host h;
     forms::ScopedModalRunner runner(panelRunner([](frmDown& d) {
-        EXPECT_EQ(d.size(), QSize(145, 98));
+        EXPECT_EQ(d.client->size(), QSize(145, 98));  // the client area, inside the panel's frame
         EXPECT_EQ(d.picCurrent->geometry(), QRect(8, 8, 127, 15));
         EXPECT_EQ(d.picColor[0]->geometry(), QRect(8, 32, 15, 15));
         EXPECT_EQ(d.picColor[9]->geometry(), QRect(24, 48, 15, 15));
@@ -402,4 +403,39 @@ TEST(ColorPick, MakeMeFlatLeavesTheHostsEventsAsTheyWere) {
     h.pick->MakeMeFlat();
     const auto after = exercise();
     EXPECT_EQ(after, before) << "moves and focus-ins per widget changed";
+}
+
+TEST(ColorPick, PanelHasAThinToolWindowFrame) {
+    Host h;
+    QImage shot;
+    forms::ScopedModalRunner runner(panelRunner([&](frmDown& d) {
+        shot = d.grab().toImage();
+        d.cmdCancel->click();
+    }));
+    h.open();
+    const int f = frmDown::kFrameWidth;
+    ASSERT_EQ(shot.size(), QSize(145 + 2 * f, 98 + 2 * f));
+    auto sys = [](unsigned index) {
+        return forms::OleToQColor(static_cast<std::int32_t>(0x80000000u | index)).rgb();
+    };
+    const int r = shot.width() - 1, b = shot.height() - 1;
+    struct Pixel {
+        int x, y;
+        QRgb color;
+        const char* what;
+    } pixels[] = {
+        {0, 0, sys(22), "outer ring, top left: 3D light"},
+        {r / 2, 0, sys(22), "outer ring, top"},
+        {r, b, sys(21), "outer ring, bottom right: dark shadow"},
+        {r, b / 2, sys(21), "outer ring, right"},
+        {1, b / 2, sys(20), "inner ring, left: highlight"},
+        {r - 1, b - 1, sys(16), "inner ring, bottom right: shadow"},
+        {2, 2, sys(15), "face ring"},
+        {f, f, sys(15), "the client area's corner"},
+        {f + 20, f + 14, QColor(Qt::white).rgb(),
+         "inside the current colour bar at (8, 8) of the client area"},
+    };
+    for (const auto& p : pixels)
+        EXPECT_EQ(shot.pixel(p.x, p.y) & 0xFFFFFF, p.color & 0xFFFFFF)
+            << p.what << " at " << p.x << "," << p.y;
 }

@@ -11,6 +11,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyleOptionComboBox>
 #include <QTest>
 #include <QTimer>
 
@@ -355,4 +356,31 @@ TEST(Flattener, ScrollBarRingsIgnoreTheDisabledState) {
         renderWidget(bar),
         {{0, 0, kShadow}, {149, 19, kHighlight}, {1, 1, kFace}, {2, 2, kHighlight}, {w - 2, 17, kShadow}},
         "hot");
+}
+
+TEST(Flattener, FlatComboShowsNoTraceOfTheStylesArrowSeparator) {
+    QWidget form;
+    form.resize(200, 100);
+    auto* combo = new QComboBox(&form);
+    combo->setEditable(true);
+    combo->setGeometry(10, 10, 120, 24);
+    form.show();
+    // Where the style draws the edge of its drop-down button.
+    QStyleOptionComboBox opt;
+    opt.initFrom(combo);
+    opt.editable = true;
+    opt.subControls = QStyle::SC_All;
+    const int separator =
+        combo->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxArrow, combo).left();
+    Flater f = makeFlater();
+    f->Attach(combo);
+    const int ct = 2, cb = 22;
+    auto column = [&](COLORREF expected, const char* look) {
+        const QImage img = renderWidget(combo, /*children=*/false);
+        for (int y = ct; y < cb - 1; ++y) expectPixels(img, {{separator, y, expected}}, look);
+    };
+    column(kWindowColor, "normal");  // the window-colour line of the flat button
+    QTest::mouseMove(combo, QPoint(100, 12));
+    ASSERT_TRUE(f->MouseOver());
+    column(kFace, "hot");  // the face ring of the button area
 }

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTimer>
 #include <functional>
 #include <memory>
@@ -129,7 +130,15 @@ TEST(SubclassWindows, ChildLookupAndGeometry) {
     EXPECT_EQ(c.x, tl.x() + 50);
     const HWND under = WindowFromPoint(c);
     EXPECT_TRUE(under == HwndOf(combo) || under == edit);
-    EXPECT_EQ(GetSystemMetrics(SM_CXHTHUMB), QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+    // The drop-down button of a combo box is as wide as the style draws it; scroll bars as theirs.
+    QStyleOptionComboBox opt;
+    opt.initFrom(combo);
+    opt.editable = true;
+    opt.subControls = QStyle::SC_All;
+    EXPECT_EQ(
+        GetSystemMetrics(SM_CXHTHUMB),
+        combo->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxArrow, combo).width());
+    EXPECT_EQ(GetSystemMetrics(SM_CXHSCROLL), QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent));
 }
 
 TEST(SubclassWindows, DestroyedWidgetsHaveNoHandle) {
