@@ -62,6 +62,24 @@ class ColorPickFactory final : public IClassFactory {
 
 ColorPickFactory g_factory;
 
+#define ZANDREL_STR2(x) #x
+#define ZANDREL_STR(x) ZANDREL_STR2(x)
+// The library's type description (platform/com/TypeLibrary.h), kept in the library's own file where
+// the registration's type library entry points. `used`: nothing in the library reads it.
+[[gnu::used]] const char kTypeDescription[] =
+    "#typelib 1\n"
+    "library zandrel " ZANDREL_LIBID_TEXT " 8.0 0 \"zandrel\"\n"
+    "coclass ColorPick " ZANDREL_CLSID_TEXT " progid zandrel.ColorPick default _ColorPick source __ColorPick\n"
+    "dispinterface _ColorPick " ZANDREL_IID_TEXT "\n"
+    "property Enabled " ZANDREL_STR(ZANDREL_DISPID_ENABLED) " Boolean ena\n"
+    "property Text " ZANDREL_STR(ZANDREL_DISPID_TEXT) " String str\n"
+    "property Color " ZANDREL_STR(ZANDREL_DISPID_COLOR) " OLE_COLOR Col\n"
+    "method MakeMeFlat " ZANDREL_STR(ZANDREL_DISPID_MAKEMEFLAT) "\n"
+    "dispinterface __ColorPick " ZANDREL_DIID_TEXT "\n"
+    "event DropDown " ZANDREL_STR(ZANDREL_DISPID_DROPDOWN) "\n"
+    "event Click " ZANDREL_STR(ZANDREL_DISPID_CLICK) "\n"
+    "#end\n";
+
 // The absolute path of this library as loaded.
 std::string libraryPath() {
     Dl_info info{};

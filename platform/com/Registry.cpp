@@ -46,7 +46,14 @@ void checkKeyPath(const std::string& path) {
 }
 
 std::string formatValue(const std::string& name, const RegValue& v) {
-    std::string out = name.empty() ? std::string("@") : "\"" + EscapeText(name) + "\"";
+    std::string out;
+    if (name.empty()) {
+        out = "@";
+    } else {
+        out += '"';
+        out += EscapeText(name);
+        out += '"';
+    }
     if (v.type == RegValue::Type::Dword) {
         char buf[20];
         std::snprintf(buf, sizeof buf, "=dword:%08x", v.dword);
@@ -351,11 +358,9 @@ bool Registry::load() {
         const std::size_t nl = text.find('\n', start);
         line.text = text.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
         start = nl == std::string::npos ? text.size() : nl + 1;
-        if (nl != std::string::npos) line.eol = "\n";
-        if (!line.text.empty() && line.text.back() == '\r') {
-            line.text.pop_back();
-            line.eol = "\r" + line.eol;
-        }
+        const bool cr = nl != std::string::npos && !line.text.empty() && line.text.back() == '\r';
+        if (cr) line.text.pop_back();
+        line.eol.assign(cr ? "\r\n" : "\n", nl == std::string::npos ? 0 : cr ? 2 : 1);
         if (lineNo == 1 && !line.eol.empty()) doc.eol = line.eol;
         auto fail = [&](const std::string& why) {
             throw RegistryError(m_path + ":" + std::to_string(lineNo) + ": " + why);

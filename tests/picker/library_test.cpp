@@ -18,8 +18,10 @@
 #include <fstream>
 #include <sstream>
 
+#include "picker/Guids.h"
 #include "platform/com/Registry.h"
 #include "platform/com/Server.h"
+#include "platform/com/TypeLibrary.h"
 
 namespace {
 
@@ -348,4 +350,46 @@ TEST(LibraryTools, RegsvrAnswersHelp) {
         EXPECT_EQ(help.status, 0) << option;
         EXPECT_EQ(help.out.rfind("usage: zandrel-regsvr [/u] PATH\n", 0), 0u) << help.out;
     }
+}
+
+TEST(LibraryTypeDescription, TheRegisteredFileDescribesTheControl) {
+    com::TypeLibrary lib;
+    std::string error;
+    ASSERT_TRUE(com::LoadTypeLibrary(ZANDREL_LIBRARY, &lib, &error)) << error;
+    EXPECT_EQ(lib.name, "zandrel");
+    EXPECT_EQ(lib.libid, zandrel::LIBID_zandrel);
+    EXPECT_EQ(lib.version, "8.0");
+    EXPECT_EQ(lib.helpString, "zandrel");
+    ASSERT_EQ(lib.classes.size(), 1u);
+    EXPECT_EQ(lib.classes[0].clsid, zandrel::CLSID_ColorPick);
+    EXPECT_EQ(lib.classes[0].progId, "zandrel.ColorPick");
+    const com::TypeInterface* props = lib.findInterface(lib.classes[0].defaultInterface);
+    const com::TypeInterface* events = lib.findInterface(lib.classes[0].sourceInterface);
+    ASSERT_TRUE(props && events);
+    EXPECT_EQ(props->iid, zandrel::IID__ColorPick);
+    EXPECT_EQ(events->iid, zandrel::DIID___ColorPick);
+    struct Case {
+        const com::TypeInterface* in;
+        const char* name;
+        com::DISPID id;
+        const char* type;
+    } cases[] = {
+        {props, "Enabled", zandrel::DISPID_Enabled, "Boolean"},
+        {props, "Text", zandrel::DISPID_Text, "String"},
+        {props, "Color", zandrel::DISPID_Color, "OLE_COLOR"},
+        {props, "MakeMeFlat", zandrel::DISPID_MakeMeFlat, ""},
+        {events, "DropDown", zandrel::DISPID_DropDown, ""},
+        {events, "Click", zandrel::DISPID_Click, ""},
+    };
+    for (const auto& c : cases) {
+        const com::TypeMember* m = c.in->find(c.name);
+        ASSERT_NE(m, nullptr) << c.name;
+        EXPECT_EQ(m->id, c.id) << c.name;
+        EXPECT_EQ(m->type, c.type) << c.name;
+    }
+    // Members in the interfaces' order.
+    EXPECT_EQ(props->members[0].name, "Enabled");
+    EXPECT_EQ(props->members[3].name, "MakeMeFlat");
+    EXPECT_FALSE(com::ParseTypeLibrary("#typelib 1\nlibrary x\n#end\n", &lib, &error));
+    EXPECT_NE(error.find("line 2"), std::string::npos) << error;
 }
