@@ -1,4 +1,5 @@
 // zandrel-host [--progid ID] [--properties FILE] [--check]
+// zandrel-host --help
 //
 // Shows a form with a control created by its ProgID (default "zandrel.ColorPick") beside a few
 // standard controls; its events and dispatch calls are logged in the form and on standard output.
@@ -14,6 +15,7 @@
 #include <QFile>
 #include <QStandardPaths>
 #include <QTimer>
+#include <cstdio>
 #include <cstring>
 
 #include "HostForm.h"
@@ -79,6 +81,16 @@ int runCheck(HostForm& form) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Answered before the application object exists, so it needs no display.
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::printf(
+                "usage: zandrel-host [--progid ID] [--properties FILE] [--check]\n"
+                "Hosts a control created by its ProgID (default zandrel.ColorPick) and logs its\n"
+                "events and dispatch calls; --check runs a fixed session without a user.\n");
+            return 0;
+        }
+    }
     QApplication app(argc, argv);
     std::string progId = "zandrel.ColorPick";
     QString properties = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +

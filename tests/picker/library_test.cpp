@@ -344,11 +344,20 @@ TEST_F(Library, MalformedRegistryIsReportedWithLineAndReason) {
         << reg.out;
 }
 
-TEST(LibraryTools, RegsvrAnswersHelp) {
-    for (const char* option : {" --help", " -h"}) {
-        const Outcome help = run(std::string(ZANDREL_REGSVR) + option);
-        EXPECT_EQ(help.status, 0) << option;
-        EXPECT_EQ(help.out.rfind("usage: zandrel-regsvr [/u] PATH\n", 0), 0u) << help.out;
+TEST(LibraryTools, ToolsAnswerHelp) {
+    struct Case {
+        const char* tool;
+        const char* usage;
+    } cases[] = {{ZANDREL_REGSVR, "usage: zandrel-regsvr [/u] PATH\n"},
+                 {ZANDREL_HOST, "usage: zandrel-host [--progid ID] [--properties FILE] [--check]\n"}};
+    for (const auto& c : cases) {
+        for (const char* option : {" --help", " -h"}) {
+            // No display at all: the usage needs none.
+            const Outcome help =
+                run("env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb " + std::string(c.tool) + option);
+            EXPECT_EQ(help.status, 0) << c.tool << option;
+            EXPECT_EQ(help.out.rfind(c.usage, 0), 0u) << help.out;
+        }
     }
 }
 
