@@ -29,6 +29,8 @@ forms::PictureBoxWidget* PlaceFramedBox(forms::PictureBox& box, QWidget* parent,
     frame->setGeometry(x - 1, y - 1, box.Width() + 2, box.Height() + 2);
     auto* view = new forms::PictureBoxWidget(box, frame);
     view->move(1, 1);
+    // A preview only shows: with the focus it would take Enter and Escape from the dialog's buttons.
+    view->setFocusPolicy(Qt::NoFocus);
     return view;
 }
 

@@ -18,7 +18,8 @@ void SetUpFixedDialog(QDialog& dialog, const QString& caption, int innerWidth, i
 
 // Shows `box` (borderless, sized by the caller) at (x, y) of `parent` inside a 1-pixel frame drawn
 // just outside it, so the box's whole inner area stays visible at the given position and size.
-// Returns the widget that shows the box (a child of the frame, owned by `parent`).
+// Returns the widget that shows the box (a child of the frame, owned by `parent`); it takes no
+// keyboard focus.
 forms::PictureBoxWidget* PlaceFramedBox(forms::PictureBox& box, QWidget* parent, int x, int y);
 
 }  // namespace dialogs

@@ -112,6 +112,8 @@ void frmText::BuildControls() {
     pPreviewView = new forms::PictureBoxWidget(pPreview, this);
     pPreviewView->setObjectName(QStringLiteral("pPreview"));
     pPreviewView->move(408, 48);
+    // The preview only shows: with the focus it would take Enter and Escape from the buttons.
+    pPreviewView->setFocusPolicy(Qt::NoFocus);
 
     picHint = new QLabel(this);
     picHint->setPixmap(HintPicture());
@@ -132,8 +134,7 @@ void frmText::BuildControls() {
     QWidget::setTabOrder(cboSize, txtText);
     QWidget::setTabOrder(txtText, cmdCancel);
     QWidget::setTabOrder(cmdCancel, cmdOK);
-    QWidget::setTabOrder(cmdOK, pPreviewView);
-    QWidget::setTabOrder(pPreviewView, cboStyle);
+    QWidget::setTabOrder(cmdOK, cboStyle);
 
     // The runtime raises Click whenever a list's selection changes, by the user or by code.
     connect(cboFont, &QComboBox::currentIndexChanged, this, [this] { cboFont_Click(); });

@@ -94,7 +94,8 @@ TEST_F(frmTextTest, LayoutListsAndTabOrder) {
         order << QApplication::focusWidget()->objectName();
     }
     EXPECT_EQ(order,
-              QStringList({"cboSize", "txtText", "cmdCancel", "cmdOK", "pPreview", "cboStyle", "cboFont"}));
+              QStringList({"cboSize", "txtText", "cmdCancel", "cmdOK", "cboStyle", "cboFont", "cboSize"}))
+        << "the preview box takes no focus: Enter and Escape stay with the dialog";
 }
 
 TEST_F(frmTextTest, FindListIndexComparesInLowerCase) {
