@@ -576,6 +576,136 @@ void Canvas::blit(double x, double y, double w, double h, const DibView* src, do
                paint.kind == Paint::Kind::None ? nullptr : &paint);
 }
 
+// --- compositing blits, gradients, regions ---
+
+void Canvas::alphaBlend(double x, double y, double w, double h, const DibView& src, double sx, double sy,
+                        double sw, double sh, unsigned constantAlpha, bool sourceAlpha) {
+    const Affine T = toDevice();
+    const PointD d0 = Map(T, PointD{x, y}), d1 = Map(T, PointD{x + w, y + h});
+    if (!m_surface) return measure(Figure{d0, d1}, 0, false);
+    AlphaBlendDib(target(), d0, d1, src, sx, sy, sw, sh, constantAlpha, sourceAlpha);
+}
+
+void Canvas::transparentBlit(double x, double y, double w, double h, const DibView& src, double sx, double sy,
+                             double sw, double sh, COLORREF key) {
+    const Affine T = toDevice();
+    const PointD d0 = Map(T, PointD{x, y}), d1 = Map(T, PointD{x + w, y + h});
+    if (!m_surface) return measure(Figure{d0, d1}, 0, false);
+    TransparentDib(target(), d0, d1, src, sx, sy, sw, sh, Px(key));
+}
+
+void Canvas::maskBlit(double x, double y, double w, double h, const DibView* src, double sx, double sy,
+                      const DibView* mask, double mx, double my, std::uint32_t rop4) {
+    if (!mask) return blit(x, y, w, h, src, sx, sy, w, h, rop4 & 0x00FFFFFFu);
+    const Affine T = toDevice();
+    const PointD d0 = Map(T, PointD{x, y}), d1 = Map(T, PointD{x + w, y + h});
+    if (!m_surface) return measure(Figure{d0, d1}, 0, false);
+    const Paint paint = brushPaint();
+    MaskDib(target(), d0, d1, src, sx, sy, w, h, *mask, mx, my, rop4,
+            paint.kind == Paint::Kind::None ? nullptr : &paint);
+}
+
+void Canvas::parallelogramBlit(const std::array<PointD, 3>& dest, const DibView& src, double sx, double sy,
+                               double sw, double sh, const DibView* mask, double mx, double my) {
+    const Affine T = toDevice();
+    const PointD p0 = Map(T, dest[0]), p1 = Map(T, dest[1]), p2 = Map(T, dest[2]);
+    if (!m_surface)
+        return measure(Figure{p0, p1, p2, PointD{p1.x + p2.x - p0.x, p1.y + p2.y - p0.y}}, 0, false);
+    ParallelogramDib(target(), p0, p1, p2, src, sx, sy, sw, sh, mask, mx, my);
+}
+
+void Canvas::gradientRectangles(const std::vector<GradientVertex>& vertices,
+                                const std::vector<std::array<std::uint32_t, 2>>& rects, bool vertical) {
+    const Affine T = toDevice();
+    for (const auto& [a, b] : rects) {
+        if (a >= vertices.size() || b >= vertices.size()) continue;
+        GradientVertex va = vertices[a], vb = vertices[b];
+        va.at = Map(T, va.at);
+        vb.at = Map(T, vb.at);
+        if (!m_surface) {
+            measure(Figure{va.at, vb.at}, 0, false);
+            continue;
+        }
+        GradientRectangle(target(), va, vb, vertical);
+    }
+}
+
+void Canvas::gradientTriangles(const std::vector<GradientVertex>& vertices,
+                               const std::vector<std::array<std::uint32_t, 3>>& triangles) {
+    const Affine T = toDevice();
+    for (const auto& tri : triangles) {
+        if (tri[0] >= vertices.size() || tri[1] >= vertices.size() || tri[2] >= vertices.size()) continue;
+        std::array<GradientVertex, 3> v{vertices[tri[0]], vertices[tri[1]], vertices[tri[2]]};
+        for (GradientVertex& p : v) p.at = Map(T, p.at);
+        if (!m_surface) {
+            measure(Figure{v[0].at, v[1].at, v[2].at}, 0, false);
+            continue;
+        }
+        GradientTriangle(target(), v[0], v[1], v[2]);
+    }
+}
+
+std::vector<Figure> Canvas::regionFigures(const std::vector<RegionRect>& region) {
+    const Affine T = toDevice();
+    std::vector<Figure> figures;
+    figures.reserve(region.size());
+    for (const RegionRect& r : region)
+        figures.push_back(MapAll(T, Figure{{r.l, r.t}, {r.r, r.t}, {r.r, r.b}, {r.l, r.b}}));
+    return figures;
+}
+
+template <typename Draw>
+void Canvas::withBrush(std::uint32_t brush, Draw draw) {
+    const DcState kept = m_state;
+    if (brush & 0x80000000u)
+        selectStock(brush & ~0x80000000u);
+    else
+        select(brush);
+    draw();
+    m_state.pen = kept.pen;
+    m_state.brush = kept.brush;
+    m_state.font = kept.font;
+}
+
+void Canvas::fillRegion(const std::vector<RegionRect>& region, std::uint32_t brush) {
+    withBrush(brush, [&] { paintRegion(region); });
+}
+
+void Canvas::paintRegion(const std::vector<RegionRect>& region) {
+    // A region is the union of its rectangles: the winding rule fills overlaps once.
+    const std::vector<Figure> figures = regionFigures(region);
+    if (!m_surface) {
+        for (const Figure& f : figures) measure(f, 0, false);
+        return;
+    }
+    FillFigures(target(), figures, /*winding=*/true, brushPaint());
+}
+
+void Canvas::frameRegion(const std::vector<RegionRect>& region, std::uint32_t brush, double w, double h) {
+    const Affine T = toDevice();
+    const int lim = kMaxPenPixels;
+    const int fw = ClampToInt(std::round(std::abs(w * std::hypot(T.m11, T.m12))), 1, lim);
+    const int fh = ClampToInt(std::round(std::abs(h * std::hypot(T.m21, T.m22))), 1, lim);
+    const std::vector<Figure> figures = regionFigures(region);
+    if (!m_surface) {
+        for (const Figure& f : figures) measure(f, 0, false);
+        return;
+    }
+    withBrush(brush, [&] {
+        const Paint paint = brushPaint();
+        if (paint.kind != Paint::Kind::None) FrameRegion(target(), figures, fw, fh, paint);
+    });
+}
+
+void Canvas::invertRegion(const std::vector<RegionRect>& region) {
+    const std::vector<Figure> figures = regionFigures(region);
+    if (!m_surface) {
+        for (const Figure& f : figures) measure(f, 0, false);
+        return;
+    }
+    InvertRegion(target(), figures);
+}
+
 void Canvas::text(PointD at, const std::string& utf8, unsigned options, const double* rect) {
     const Affine T = toDevice();
     const bool updateCp = (m_state.textAlign & TA_UPDATECP) != 0;

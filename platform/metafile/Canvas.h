@@ -4,12 +4,14 @@
 // and handed to the rasteriser. With no surface the canvas only measures: it collects the device
 // rectangle everything would cover (used to size a plain WMF that states no window extent).
 #pragma once
+#include <array>
 #include <memory>
 #include <optional>
 #include <string>
 #include <variant>
 #include <vector>
 
+#include "Compose.h"
 #include "Dib.h"
 #include "Scan.h"
 #include "platform/metafile/Metafile.h"
@@ -184,6 +186,33 @@ class Canvas {
     // A DIB blit onto the logical rectangle (x, y, w, h); src in top-down DIB pixels.
     void blit(double x, double y, double w, double h, const DibView* src, double sx, double sy, double sw,
               double sh, std::uint32_t rop);
+    // Blits that compose with what is there (see Compose.h), onto the logical rectangle
+    // (x, y, w, h) or parallelogram; sources in top-down DIB pixels.
+    void alphaBlend(double x, double y, double w, double h, const DibView& src, double sx, double sy,
+                    double sw, double sh, unsigned constantAlpha, bool sourceAlpha);
+    void transparentBlit(double x, double y, double w, double h, const DibView& src, double sx, double sy,
+                         double sw, double sh, COLORREF key);
+    // Without a mask, a plain blit with the foreground operation.
+    void maskBlit(double x, double y, double w, double h, const DibView* src, double sx, double sy,
+                  const DibView* mask, double mx, double my, std::uint32_t rop4);
+    // dest: where the source's top-left, top-right and bottom-left corners land (logical).
+    void parallelogramBlit(const std::array<PointD, 3>& dest, const DibView& src, double sx, double sy,
+                           double sw, double sh, const DibView* mask, double mx, double my);
+    // Gradient fills: vertices in logical units, shapes naming two of them (rectangles) or three
+    // (triangles) by index; an index beyond the vertices leaves its shape out.
+    void gradientRectangles(const std::vector<GradientVertex>& vertices,
+                            const std::vector<std::array<std::uint32_t, 2>>& rects, bool vertical);
+    void gradientTriangles(const std::vector<GradientVertex>& vertices,
+                           const std::vector<std::array<std::uint32_t, 3>>& triangles);
+    // Regions, as rectangles in logical units. A brush handle is an object index or, with the top
+    // bit set, a stock object; frame sizes are logical.
+    struct RegionRect {
+        double l, t, r, b;
+    };
+    void fillRegion(const std::vector<RegionRect>& region, std::uint32_t brush);
+    void paintRegion(const std::vector<RegionRect>& region);
+    void frameRegion(const std::vector<RegionRect>& region, std::uint32_t brush, double w, double h);
+    void invertRegion(const std::vector<RegionRect>& region);
     // Text at the logical reference point; `rect` (logical) for ETO_OPAQUE / ETO_CLIPPED.
     void text(PointD at, const std::string& utf8, unsigned options, const double* rect);
 
@@ -210,6 +239,10 @@ class Canvas {
     void strokeDevice(const Figure& pts, bool closed);
     void fillDevice(const std::vector<Figure>& figures);
     void measure(const Figure& pts, double pad, bool pixels);
+    std::vector<Figure> regionFigures(const std::vector<RegionRect>& region);
+    // Runs `draw` with the brush of handle `brush` selected, then puts pen, brush and font back.
+    template <typename Draw>
+    void withBrush(std::uint32_t brush, Draw draw);
     void addToPath(const Figure& device, bool closed);
     // Closed box-based shape: the device outline for filling (edge space) and for stroking
     // (index space, right/bottom pulled in by one pixel) from a generator over a box.

@@ -206,6 +206,11 @@ int DibView::bit(int x, int y) const {
     return (rowBytes(y)[x >> 3] >> (7 - (x & 7))) & 1;
 }
 
+unsigned DibView::alpha(int x, int y) const {
+    if (m_decoded || m_bitCount != 32) return 255;
+    return rowBytes(y)[static_cast<std::size_t>(x) * 4 + 3];
+}
+
 std::uint32_t DibView::pixel(int x, int y) const {
     if (m_decoded) {
         if (m_palette.empty()) return 0xFF000000u;

@@ -34,6 +34,9 @@ class DibView {
     // The pixel at (x, y), rows counted from the top, as 0xFFRRGGBB. Requires 0 <= x < width and
     // 0 <= y < height.
     std::uint32_t pixel(int x, int y) const;
+    // The fourth byte of an uncompressed 32-bit pixel (its alpha where the record uses one); 255
+    // for every other depth. Same requirements as pixel().
+    unsigned alpha(int x, int y) const;
     // For a 1-bit DIB: the bit at (x, y) (0 or 1); pattern brushes of two colours use it.
     int bit(int x, int y) const;
 

@@ -1,6 +1,8 @@
 // The EMF player: the header record (size and reference device) and the records, played
 // through a Canvas. Record fields are read at their byte offsets from the record's start.
+#include <array>
 #include <cmath>
+#include <optional>
 
 #include "Canvas.h"
 #include "Charset.h"
@@ -64,9 +66,15 @@ enum EmfType : std::uint32_t {
     EMR_STROKEANDFILLPATH = 63,
     EMR_STROKEPATH = 64,
     EMR_ABORTPATH = 68,
+    EMR_FILLRGN = 71,
+    EMR_FRAMERGN = 72,
+    EMR_INVERTRGN = 73,
+    EMR_PAINTRGN = 74,
     EMR_EXTSELECTCLIPRGN = 75,
     EMR_BITBLT = 76,
     EMR_STRETCHBLT = 77,
+    EMR_MASKBLT = 78,
+    EMR_PLGBLT = 79,
     EMR_SETDIBITSTODEVICE = 80,
     EMR_STRETCHDIBITS = 81,
     EMR_EXTCREATEFONTINDIRECTW = 82,
@@ -83,7 +91,17 @@ enum EmfType : std::uint32_t {
     EMR_CREATEMONOBRUSH = 93,
     EMR_CREATEDIBPATTERNBRUSHPT = 94,
     EMR_EXTCREATEPEN = 95,
+    EMR_ALPHABLEND = 114,
+    EMR_TRANSPARENTBLT = 116,
+    EMR_GRADIENTFILL = 118,
 };
+
+enum GradientMode : std::uint32_t {
+    GRADIENT_FILL_RECT_H = 0,
+    GRADIENT_FILL_RECT_V = 1,
+    GRADIENT_FILL_TRIANGLE = 2
+};
+constexpr std::uint8_t AC_SRC_ALPHA = 1;
 
 enum WorldTransformMode : std::uint32_t {
     MWT_IDENTITY = 1,
@@ -110,6 +128,12 @@ class EmfPlayer {
     void polyDraw(bool small);
     std::optional<DibView> dib(std::size_t offInfo, std::size_t offBits, bool paletteIndices) const;
     void blit(std::uint32_t type);
+    void composedBlit(std::uint32_t type);
+    void maskBlit();
+    void parallelogramBlit();
+    void gradientFill();
+    std::vector<Canvas::RegionRect> region(std::size_t sizeAt, std::size_t dataAt) const;
+    void regionRecord(std::uint32_t type);
     void text(bool wide);
     void createFont();
     void createPatternBrush(bool mono);
@@ -248,6 +272,98 @@ void EmfPlayer::blit(std::uint32_t type) {
     // The source rectangle of a bottom-up DIB counts rows from the bottom.
     const double top = d->topDown() ? sy : d->height() - sy - sh;
     m_c.blit(x, y, w, h, &*d, sx, top, sw, sh, rop);
+}
+
+// EMR_ALPHABLEND and EMR_TRANSPARENTBLT: the layout of EMR_STRETCHBLT with the blend function or
+// the transparent colour in place of the raster operation.
+void EmfPlayer::composedBlit(std::uint32_t type) {
+    const double x = i(24), y = i(28), w = i(32), h = i(36), sx = i(44), sy = i(48), sw = i(100), sh = i(104);
+    if (m_r.u32(88) == 0) return;  // no source bitmap: nothing to compose
+    auto d = dib(84, 92, m_r.u32(80) == 1);
+    if (!d || !d->hasColors()) return;
+    if (type == EMR_TRANSPARENTBLT) return m_c.transparentBlit(x, y, w, h, *d, sx, sy, sw, sh, m_r.u32(40));
+    m_c.alphaBlend(x, y, w, h, *d, sx, sy, sw, sh, m_r.u8(42), (m_r.u8(43) & AC_SRC_ALPHA) != 0);
+}
+
+void EmfPlayer::maskBlit() {
+    const double x = i(24), y = i(28), w = i(32), h = i(36), sx = i(44), sy = i(48);
+    std::optional<DibView> src, mask;
+    if (m_r.u32(88) != 0) {
+        src = dib(84, 92, m_r.u32(80) == 1);
+        if (!src || !src->hasColors()) return;
+    }
+    // Only a monochrome mask decides anything; any other is no mask.
+    if (m_r.u32(116) != 0) mask = dib(112, 120, m_r.u32(108) == 1);
+    if (mask && !mask->monochrome()) mask.reset();
+    m_c.maskBlit(x, y, w, h, src ? &*src : nullptr, sx, sy, mask ? &*mask : nullptr, i(100), i(104),
+                 m_r.u32(40));
+}
+
+void EmfPlayer::parallelogramBlit() {
+    const std::array<PointD, 3> dest{point(24), point(32), point(40)};
+    if (m_r.u32(100) == 0) return;
+    auto src = dib(96, 104, m_r.u32(92) == 1);
+    if (!src || !src->hasColors()) return;
+    std::optional<DibView> mask;
+    if (m_r.u32(128) != 0) mask = dib(124, 132, m_r.u32(120) == 1);
+    if (mask && !mask->monochrome()) mask.reset();
+    m_c.parallelogramBlit(dest, *src, i(48), i(52), i(56), i(60), mask ? &*mask : nullptr, i(112), i(116));
+}
+
+// Vertices (position and 16-bit channels), then the rectangles (two indices) or triangles (three).
+void EmfPlayer::gradientFill() {
+    const std::uint32_t vertices = m_r.u32(24), shapes = m_r.u32(28), mode = m_r.u32(32);
+    if (mode > GRADIENT_FILL_TRIANGLE) return;
+    if (vertices > m_r.size() / 16) Invalid();
+    ByteSpan v = m_r.sub(36, std::size_t{vertices} * 16);
+    std::vector<GradientVertex> points;
+    points.reserve(vertices);
+    for (std::size_t k = 0; k < vertices; ++k) {
+        const std::size_t at = 16 * k;
+        points.push_back(GradientVertex{PointD{double(v.i32(at)), double(v.i32(at + 4))},
+                                        double(v.u16(at + 8) >> 8), double(v.u16(at + 10) >> 8),
+                                        double(v.u16(at + 12) >> 8)});
+    }
+    const std::size_t per = mode == GRADIENT_FILL_TRIANGLE ? 3 : 2;
+    if (shapes > m_r.size() / (4 * per)) Invalid();
+    ByteSpan idx = m_r.sub(36 + std::size_t{vertices} * 16, std::size_t{shapes} * 4 * per);
+    if (mode == GRADIENT_FILL_TRIANGLE) {
+        std::vector<std::array<std::uint32_t, 3>> triangles;
+        for (std::size_t k = 0; k < shapes; ++k)
+            triangles.push_back({idx.u32(12 * k), idx.u32(12 * k + 4), idx.u32(12 * k + 8)});
+        return m_c.gradientTriangles(points, triangles);
+    }
+    std::vector<std::array<std::uint32_t, 2>> rects;
+    for (std::size_t k = 0; k < shapes; ++k) rects.push_back({idx.u32(8 * k), idx.u32(8 * k + 4)});
+    m_c.gradientRectangles(points, rects, mode == GRADIENT_FILL_RECT_V);
+}
+
+// The rectangles of the region data whose byte count is at `sizeAt` and which starts at `dataAt`:
+// a 32-byte header (its count of rectangles at 8), then the rectangles.
+std::vector<Canvas::RegionRect> EmfPlayer::region(std::size_t sizeAt, std::size_t dataAt) const {
+    ByteSpan data = m_r.sub(dataAt, m_r.u32(sizeAt));
+    const std::uint32_t count = data.u32(8);
+    if (count > data.size() / 16) Invalid();
+    ByteSpan rects = data.sub(32, std::size_t{count} * 16);
+    std::vector<Canvas::RegionRect> out;
+    out.reserve(count);
+    for (std::size_t k = 0; k < count; ++k)
+        out.push_back(Canvas::RegionRect{double(rects.i32(16 * k)), double(rects.i32(16 * k + 4)),
+                                         double(rects.i32(16 * k + 8)), double(rects.i32(16 * k + 12))});
+    return out;
+}
+
+void EmfPlayer::regionRecord(std::uint32_t type) {
+    switch (type) {
+        case EMR_FILLRGN:
+            return m_c.fillRegion(region(24, 32), m_r.u32(28));
+        case EMR_FRAMERGN:
+            return m_c.frameRegion(region(24, 40), m_r.u32(28), i(32), i(36));
+        case EMR_INVERTRGN:
+            return m_c.invertRegion(region(24, 28));
+        default:
+            return m_c.paintRegion(region(24, 28));
+    }
 }
 
 void EmfPlayer::text(bool wide) {
@@ -526,6 +642,25 @@ void EmfPlayer::play(std::uint32_t type, ByteSpan record) {
         case EMR_SETDIBITSTODEVICE:
         case EMR_STRETCHDIBITS:
             blit(type);
+            break;
+        case EMR_ALPHABLEND:
+        case EMR_TRANSPARENTBLT:
+            composedBlit(type);
+            break;
+        case EMR_MASKBLT:
+            maskBlit();
+            break;
+        case EMR_PLGBLT:
+            parallelogramBlit();
+            break;
+        case EMR_GRADIENTFILL:
+            gradientFill();
+            break;
+        case EMR_FILLRGN:
+        case EMR_FRAMERGN:
+        case EMR_INVERTRGN:
+        case EMR_PAINTRGN:
+            regionRecord(type);
             break;
         case EMR_EXTTEXTOUTA:
             text(false);

@@ -97,12 +97,42 @@ inline Bytes EmfBlits() {
     return e.bytes();
 }
 
+// The records that compose with the picture: alpha, transparent, masked and parallelogram blits,
+// gradients and regions.
+inline Bytes EmfCompose() {
+    EmfWriter e(0, 0, 200, 100);
+    const Bytes pair = Dib24(2, 1, [](int x, int) { return x ? kRed : raster::RGB(255, 0, 255); });
+    const Bytes mask = Dib1(2, 1, [](int x, int) { return x; });
+    e.composedBlit(114, 0, 0, 2, 2, 0, 0, 2, 1, 0x00800000u, pair);
+    e.composedBlit(114, 2, 0, 2, 1, 0, 0, 2, 1, 0x01FF0000u, Dib32(2, 1, {0x00000000u, 0x80800000u}));
+    e.composedBlit(116, 4, 0, 2, 2, 0, 0, 2, 1, raster::RGB(255, 0, 255), pair);
+    e.maskBlt(6, 0, 2, 1, 0, 0, pair, 0, 0, mask, 0xAACC0020u);
+    e.plgBlt({{12, 0}, {12, 4}, {8, 0}}, 0, 0, 2, 1, pair, mask);
+    e.gradientFill(0, {{0, 4, kRed}, {8, 8, kBlue}}, {{0, 1}});
+    e.gradientFill(2, {{8, 4, kRed}, {16, 4, kBlue}, {8, 10, raster::RGB(0, 255, 0)}}, {{0, 1, 2}});
+    e.brush(1, 0, kBlue).regionRecord(71, {{0, 8, 4, 10}, {2, 9, 6, 10}}, 1);
+    e.regionRecord(72, {{6, 8, 10, 10}}, 0x80000004u, 1, 1);
+    e.regionRecord(73, {{10, 8, 12, 10}});
+    e.select(1).regionRecord(74, {{12, 8, 14, 10}});
+    return e.bytes();
+}
+
+// A placeable WMF whose own viewport is in its own units, fitted onto the picture.
+inline Bytes PlaceableOwnViewport() {
+    WmfWriter w;
+    w.mapMode(8).windowOrg(0, 0).windowExt(2794, 2159).viewportOrg(0, 0).viewportExt(2794, 2159);
+    w.brush(0, kRed).select(0).rectangle(0, 0, 1397, 1080).ellipse(1397, 1080, 2794, 2159);
+    return w.placeable(0, 0, 2794, 2159, 2540);
+}
+
 inline std::vector<std::pair<std::string, Bytes>> AllFixtures() {
     return {{"wmf_shapes.wmf", WmfShapes()},
             {"wmf_blits.wmf", WmfBlits()},
             {"placeable.wmf", PlaceableWmf()},
             {"emf_shapes.emf", EmfShapes()},
-            {"emf_blits.emf", EmfBlits()}};
+            {"emf_blits.emf", EmfBlits()},
+            {"emf_compose.emf", EmfCompose()},
+            {"placeable_own_viewport.wmf", PlaceableOwnViewport()}};
 }
 
 }  // namespace mftest

@@ -2,6 +2,7 @@
 // record by record, and DIBs to put in them. It writes what it is told, so tests can also build
 // broken files on purpose.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -55,6 +56,14 @@ inline Bytes Dib24(int w, int h, const std::function<raster::COLORREF(int, int)>
         }
         o.pad(4);
     }
+    return o.b;
+}
+
+// A top-down 32-bit DIB of pixels 0xAARRGGBB given row by row from the top (alpha in the fourth byte).
+inline Bytes Dib32(int w, int h, const std::vector<std::uint32_t>& argb) {
+    Out o;
+    o.u32(40).i32(w).i32(-h).u16(1).u16(32).u32(0).u32(0).i32(0).i32(0).u32(0).u32(0);
+    for (std::uint32_t p : argb) o.u32(p);
     return o.b;
 }
 
@@ -327,6 +336,88 @@ class EmfWriter {
             .u32(static_cast<std::uint32_t>(dib.size() - info))
             .raw(dib);
         return rec(mono ? 93 : 94, o.b);
+    }
+    // EMR_ALPHABLEND (114) and EMR_TRANSPARENTBLT (116): the EMR_STRETCHBLT layout with `word`
+    // (the blend function's four bytes, or the transparent colour) in place of the raster operation.
+    EmfWriter& composedBlit(std::uint32_t type, int x, int y, int w, int h, int sx, int sy, int sw, int sh,
+                            std::uint32_t word, const Bytes& dib) {
+        const std::size_t info = DibInfoSize(dib);
+        Out o;
+        o.i32(0).i32(0).i32(0).i32(0).i32(x).i32(y).i32(w).i32(h).u32(word).i32(sx).i32(sy);
+        o.f32(1).f32(0).f32(0).f32(1).f32(0).f32(0).u32(0).u32(0);
+        o.u32(108).u32(static_cast<std::uint32_t>(info)).u32(static_cast<std::uint32_t>(108 + info));
+        o.u32(static_cast<std::uint32_t>(dib.size() - info)).i32(sw).i32(sh).raw(dib);
+        return rec(type, o.b);
+    }
+    // EMR_MASKBLT (78): source and 1-bit mask DIBs (an empty source: none).
+    EmfWriter& maskBlt(int x, int y, int w, int h, int sx, int sy, const Bytes& src, int mx, int my,
+                       const Bytes& mask, std::uint32_t rop4) {
+        const std::size_t info = src.empty() ? 0 : DibInfoSize(src), maskInfo = DibInfoSize(mask);
+        const std::uint32_t maskAt = static_cast<std::uint32_t>(128 + src.size());
+        Out o;
+        o.i32(0).i32(0).i32(0).i32(0).i32(x).i32(y).i32(w).i32(h).u32(rop4).i32(sx).i32(sy);
+        o.f32(1).f32(0).f32(0).f32(1).f32(0).f32(0).u32(0).u32(0);
+        o.u32(src.empty() ? 0 : 128).u32(static_cast<std::uint32_t>(info));
+        o.u32(static_cast<std::uint32_t>(128 + info)).u32(static_cast<std::uint32_t>(src.size() - info));
+        o.i32(mx).i32(my).u32(0).u32(maskAt).u32(static_cast<std::uint32_t>(maskInfo));
+        o.u32(static_cast<std::uint32_t>(maskAt + maskInfo))
+            .u32(static_cast<std::uint32_t>(mask.size() - maskInfo));
+        return rec(78, o.raw(src).raw(mask).b);
+    }
+    // EMR_PLGBLT (79): the source's top-left, top-right and bottom-left corners land on the three
+    // points; an empty mask: none.
+    EmfWriter& plgBlt(const std::vector<std::pair<int, int>>& corners, int sx, int sy, int sw, int sh,
+                      const Bytes& src, const Bytes& mask = {}) {
+        const std::size_t info = DibInfoSize(src), maskInfo = mask.empty() ? 0 : DibInfoSize(mask);
+        const std::uint32_t maskAt = static_cast<std::uint32_t>(140 + src.size());
+        Out o;
+        o.i32(0).i32(0).i32(0).i32(0);
+        for (auto [x, y] : corners) o.i32(x).i32(y);
+        o.i32(sx).i32(sy).i32(sw).i32(sh).f32(1).f32(0).f32(0).f32(1).f32(0).f32(0).u32(0).u32(0);
+        o.u32(140).u32(static_cast<std::uint32_t>(info)).u32(static_cast<std::uint32_t>(140 + info));
+        o.u32(static_cast<std::uint32_t>(src.size() - info)).i32(0).i32(0).u32(0);
+        o.u32(mask.empty() ? 0 : maskAt).u32(static_cast<std::uint32_t>(maskInfo));
+        o.u32(static_cast<std::uint32_t>(maskAt + maskInfo))
+            .u32(static_cast<std::uint32_t>(mask.size() - maskInfo));
+        return rec(79, o.raw(src).raw(mask).b);
+    }
+    // EMR_GRADIENTFILL (118): vertices (x, y, colour) and shapes of two or three vertex indices.
+    struct Vertex {
+        int x, y;
+        raster::COLORREF colour;
+    };
+    EmfWriter& gradientFill(std::uint32_t mode, const std::vector<Vertex>& vertices,
+                            const std::vector<std::vector<std::uint32_t>>& shapes) {
+        Out o;
+        o.i32(0).i32(0).i32(0).i32(0).u32(static_cast<std::uint32_t>(vertices.size()));
+        o.u32(static_cast<std::uint32_t>(shapes.size())).u32(mode);
+        for (const Vertex& v : vertices)
+            o.i32(v.x)
+                .i32(v.y)
+                .u16(raster::GetRValue(v.colour) << 8)
+                .u16(raster::GetGValue(v.colour) << 8)
+                .u16(raster::GetBValue(v.colour) << 8)
+                .u16(0);
+        for (const auto& shape : shapes)
+            for (std::uint32_t index : shape) o.u32(index);
+        return rec(118, o.b);
+    }
+    // Region records: EMR_FILLRGN (71, brush), EMR_FRAMERGN (72, brush and frame size),
+    // EMR_INVERTRGN (73) and EMR_PAINTRGN (74), over the union of the rectangles (l, t, r, b).
+    EmfWriter& regionRecord(std::uint32_t type, const std::vector<std::array<int, 4>>& rects,
+                            std::uint32_t brush = 0, int frameW = 0, int frameH = 0) {
+        Out data;
+        data.u32(32)
+            .u32(1)
+            .u32(static_cast<std::uint32_t>(rects.size()))
+            .u32(static_cast<std::uint32_t>(16 * rects.size()));
+        data.i32(0).i32(0).i32(0).i32(0);
+        for (const auto& r : rects) data.i32(r[0]).i32(r[1]).i32(r[2]).i32(r[3]);
+        Out o;
+        o.i32(0).i32(0).i32(0).i32(0).u32(static_cast<std::uint32_t>(data.b.size()));
+        if (type == 71 || type == 72) o.u32(brush);
+        if (type == 72) o.i32(frameW).i32(frameH);
+        return rec(type, o.raw(data.b).b);
     }
     EmfWriter& textW(int x, int y, const std::u16string& s, unsigned options = 0) {
         Out o;
