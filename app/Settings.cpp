@@ -121,3 +121,28 @@ void SetPixelGrid(bool on) {
 }
 
 }  // namespace Settings
+
+namespace Settings {
+namespace {
+int milliseconds(const char* key, int fallback) {
+    Init();
+    bool ok = false;
+    const int stored = QSettings().value(QLatin1String(key), fallback).toInt(&ok);
+    return ok && stored >= 1 && stored <= 65535 ? stored : fallback;
+}
+}  // namespace
+
+QString RecoveryFolder() {
+    Init();
+    return QSettings().value(QStringLiteral("recovery/folder"), stateFolder() + QStringLiteral("/recovery")).toString();
+}
+
+int RecoveryIdleMs() {
+    return milliseconds("recovery/idleMs", 2000);
+}
+
+int RecoveryIntervalMs() {
+    return milliseconds("recovery/intervalMs", 30000);
+}
+
+}  // namespace Settings

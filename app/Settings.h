@@ -49,4 +49,12 @@ void SetPixelGrid(bool on);
 // "export/quality", clamped to 0..100, or 92.
 int ExportQuality();
 
+// The recovery copies: the folder holding one folder per running instance (recovery/ in the
+// program's folder under the XDG state directory, or "recovery/folder"), how long the canvas must
+// be idle before a copy is taken ("recovery/idleMs", 2000) and the longest time between copies
+// while work goes on ("recovery/intervalMs", 30000). Milliseconds from 1 to 65535.
+QString RecoveryFolder();
+int RecoveryIdleMs();
+int RecoveryIntervalMs();
+
 }  // namespace Settings

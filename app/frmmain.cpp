@@ -2,6 +2,7 @@
 // canvas and its overlays, the status bar, the hint box and the hidden buffers, at their design
 // sizes. The menu bar, the tool buttons and the option panels are built by their own files.
 #include "app/frmmain.h"
+#include "document/RecoveryKeeper.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -58,6 +59,7 @@ frmmain::frmmain(QWidget* parent) : QMainWindow(parent), SrcDc(kCanvasWidth, kCa
 }
 
 frmmain::~frmmain() {
+    EndRecovery();
     qApp->removeEventFilter(this);
     // The canvas widget shows SrcDc, a member that is destroyed before the base class deletes the
     // child widgets: delete the widget (and the overlays on it) while the box is still alive.

@@ -45,6 +45,10 @@ class PictureBoxWidget;
 class StatusBar;
 }  // namespace forms
 class ShapeOverlay;
+class RecoveryKeeper;
+namespace recovery {
+struct Description;
+}  // namespace recovery
 
 // The fixed texts of the document state (DocumentState shows them in the caption and panel 1).
 inline const QString kCaption = QStringLiteral("Pelmora2012");
@@ -99,6 +103,19 @@ class frmmain : public QMainWindow {
     void MarkSaved(const QString& path);
     // Panel 3 in the format written after a new canvas, an open or a grip resize.
     void WriteCanvasSizeText();
+
+    // ---- Recovery copies (app/frmmain_recovery.cpp) ----------------------------------------
+    // Switches the recovery copies on (before Form_Load; the program's start does it): copies of
+    // changed canvases under Settings::RecoveryFolder, offered back at the next start.
+    void EnableRecovery();
+    // The start-up offer of drawings kept by ended instances; true when one was recovered onto the
+    // canvas (it then takes the place of the new-canvas dialog and of a command-line picture).
+    bool OfferRecovery();
+    // A recovered drawing onto the canvas, with its name and the modified marker.
+    void RestoreRecovered(raster::Surface pixels, const recovery::Description& description);
+    // The clean end: this instance's copy is removed and no more are written.
+    void EndRecovery();
+    std::unique_ptr<RecoveryKeeper> Recovery;  // null until EnableRecovery
 
     // ---- Keys (app/frmmain_keys.cpp) ------------------------------------------------------
     void Form_KeyPress(int& KeyAscii);

@@ -27,9 +27,14 @@ void frmmain::Form_Load() {
     // Folders (the data folder beside the program, or the installed one).
     LastFolder = Tools::AddBackslash(ProgramFolder);
     Globals::DataFolder = InstallLayout::DataFolderFor(ProgramFolder);
+    // Drawings kept by instances that ended without cleaning up are offered first; a recovered
+    // one takes the place of the new-canvas dialog and of a picture named on the command line.
+    const bool recovered = OfferRecovery();
     // The new-canvas dialog, unless a picture named on the command line opens instead
     // once the window is set up (below).
-    if (StartupFile.isEmpty())
+    if (recovered)
+        Globals::DialogResult = 2;
+    else if (StartupFile.isEmpty())
         StartNewCanvas();
     else
         Globals::DialogResult = 2;  // its resting value, as the dialog's steps leave it
@@ -46,7 +51,7 @@ void frmmain::Form_Load() {
     // The command-line picture opens as the open command opens a chosen file (its folder becomes
     // LastFolder, as the dialog's choice would); one that cannot be opened has shown its error
     // window, and the start goes on with the new-canvas dialog.
-    if (!StartupFile.isEmpty()) {
+    if (!recovered && !StartupFile.isEmpty()) {
         LastFolder = Tools::GetFolder(StartupFile);
         if (!OpenChosenFile(StartupFile)) StartNewCanvas();
     }
@@ -87,7 +92,9 @@ void frmmain::Form_QueryUnload(int& /*Cancel*/, int /*UnloadMode*/) {
 
 void frmmain::Form_Unload(int& /*Cancel*/) {
     // The dialogs are created fresh for every use and discarded when they close, so no window
-    // references are held here; the program ends when its last window has closed.
+    // references are held here; the program ends when its last window has closed. The document
+    // has ended normally: its recovery copy goes.
+    EndRecovery();
     m_unloaded = true;
 }
 

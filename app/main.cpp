@@ -21,6 +21,7 @@ int main(int argc, char** argv) {
     frmmain window;
     window.ProgramFolder = QCoreApplication::applicationDirPath();
     window.StartupFile = line.file;
+    window.EnableRecovery();  // copies of unsaved drawings, offered back after a crash
     window.Form_Load();
     return app.exec();
 }

@@ -24,8 +24,8 @@ void DocumentState::MarkModified() {
 }
 
 void DocumentState::MarkPixelsChanged() {
-    if (m_pixelsChanged) return;
     m_pixelsChanged = true;
+    ++m_pixelSteps;
     Changed();
 }
 

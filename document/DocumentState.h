@@ -35,6 +35,8 @@ class DocumentState {
     QString CaptionText() const;
     // True when the pixels may differ from the last open, save or new canvas.
     bool PixelsChanged() const { return m_pixelsChanged; }
+    // Counts the canvas changes (history steps) seen so far; every one notifies the listeners.
+    unsigned PixelSteps() const { return m_pixelSteps; }
     // The close check's condition: an untitled document carrying the modified marker.
     bool NeedsCloseConfirmation() const { return Untitled() && Modified(); }
 
@@ -69,5 +71,6 @@ class DocumentState {
     Marker m_marker = Marker::Clear;
     QString m_foreignCaption;
     bool m_pixelsChanged = false;
+    unsigned m_pixelSteps = 0;
     std::vector<std::function<void()>> m_listeners;
 };
