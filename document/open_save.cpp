@@ -1,7 +1,8 @@
 // frmmain's open and save-as commands and the file dialog they share (ShowFileDialog), with the
 // picture filter and the folder the dialogs start in (LastFolder). Pictures are read by their
 // content (a .qrl or .bmp name may hold any supported format) and always written as a Windows
-// bitmap under exactly the name chosen. Failures are trapped and shown in the error window.
+// bitmap under exactly the name chosen; the save dialog asks before it replaces a file. Failures are
+// trapped and shown in the error window.
 #include <QAction>
 
 #include "app/ErrorReport.h"
@@ -39,6 +40,9 @@ QString frmmain::ShowFileDialog(bool OpenFlag, const QString& Filter, const QStr
     CD1.FilterIndex = 1;
     CD1.InitDir = LastFolder;
     CD1.FileName = QString();
+    // A save asks before it replaces a file (the dialog's own question, in its language); an open
+    // sets no options.
+    CD1.Flags = OpenFlag ? 0 : forms::cdlOFNOverwritePrompt;
     try {
         const bool chosen = OpenFlag ? CD1.ShowOpen() : CD1.ShowSave();
         if (!chosen) return QString();

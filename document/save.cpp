@@ -134,6 +134,9 @@ QString save::ShowFileDialog(bool OpenFlag, const QString& Filter, const QString
     m_cd.FilterIndex = 1;
     m_cd.InitDir = LastFolder;
     m_cd.FileName = QString();
+    // A save asks before it replaces a file (the dialog's own question, in its language); an open
+    // sets no options.
+    m_cd.Flags = OpenFlag ? 0 : forms::cdlOFNOverwritePrompt;
     try {
         const bool chosen = OpenFlag ? m_cd.ShowOpen() : m_cd.ShowSave();
         if (!chosen) return QString();

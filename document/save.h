@@ -1,10 +1,11 @@
 // save: the close-confirmation window ("Vantoro提醒您确认"), opened by the main window's closing
 // check for an untitled, modified document. Two ways out, each ending the program at once:
 //   "保存" (the default button, Enter): the window's own save dialog (title "Save", the filter
-//     kSaveConfirmFilter, a remembered folder of this window that starts empty); the canvas image
-//     is written as a Windows bitmap under exactly the chosen name, then the program ends. A failed
-//     write shows the error window owned by this window, and this window stays. Cancelling the file
-//     dialog also leaves this window open: the user asked to save, so nothing is thrown away.
+//     kSaveConfirmFilter, a remembered folder of this window that starts empty, asking before it
+//     replaces a file); the canvas image is written as a Windows bitmap under exactly the chosen
+//     name, then the program ends. A failed write shows the error window owned by this window,
+//     and this window stays. Cancelling the file dialog also leaves this window open: the user
+//     asked to save, so nothing is thrown away.
 //   the slider HScroll1 (0..3) released at 3: the canvas image goes to the draft file
 //     (Settings::DraftFile, its folder created when missing, written atomically so a failed write
 //     keeps an earlier draft), then the program ends; a failed draft is not reported. Released

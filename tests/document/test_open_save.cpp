@@ -5,15 +5,24 @@
 #include <unistd.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QBuffer>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QImage>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include "app/ShapeOverlay.h"
 #include "document/open_save.h"
+#include "platform/forms/ModalRunner.h"
 #include "platform/forms/Picture.h"
+#include "platform/forms/UiSetup.h"
 #include "tests/document/DocumentFixture.h"
 #include "tests/forms/picture_fixtures.h"
 #include "tests/metafile/MetafileWriter.h"
@@ -165,8 +174,9 @@ TEST_F(OpenSaveTest, FileDialogRequests) {
         EXPECT_EQ(r.filterIndex, 1);
         EXPECT_EQ(r.initDir, window->ProgramFolder + "/");
         EXPECT_EQ(r.fileName, "");
-        EXPECT_EQ(r.flags, 0);
     }
+    EXPECT_EQ(requests[0].flags, 0);
+    EXPECT_EQ(requests[1].flags, forms::cdlOFNOverwritePrompt) << "save-as asks before replacing a file";
     EXPECT_FALSE(requests[0].save);
     EXPECT_EQ(requests[0].title, "Open");
     EXPECT_TRUE(requests[1].save);
@@ -498,6 +508,59 @@ TEST_F(OpenSaveTest, SaveOntoAPipeIsRefusedAtOnce) {
     EXPECT_EQ(
         QDir(m_files.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
         QStringList{"pipe.bmp"});
+}
+
+// Save-as onto a file that exists, through the real file dialog: the dialog asks its own question
+// in Chinese before anything is written. "No" returns to the dialog (cancelled here) and leaves the
+// file and the document as they were; "Yes" replaces the file with the canvas.
+TEST_F(OpenSaveTest, SaveAsOverAnExistingFileAsksFirst) {
+    ASSERT_TRUE(forms::InstallRuntimeUi(*qApp).translationLoaded);
+    const QString path = Path("keep me.bmp");
+    WriteFile(path, Encoded(Halves(4, 4), "BMP"));
+    const QByteArray before = ReadFile(path);
+    Start();
+    window->SrcDc.Line(5, 5, 60, 40, RGB(200, 30, 10));
+    window->setWindowTitle(kCaptionModified);
+    window->LastFolder = m_files.path();
+    forms::SetFileDialogDriver({});  // the real dialog from here on
+    for (const QMessageBox::StandardButton answer : {QMessageBox::No, QMessageBox::Yes}) {
+        SCOPED_TRACE(answer == QMessageBox::No ? "No" : "Yes");
+        QString question;
+        forms::ScopedModalRunner fileDialog([&](QDialog& form, QWidget*) {
+            auto* fd = qobject_cast<QFileDialog*>(&form);
+            if (!fd) {
+                form.reject();
+                return form.result();
+            }
+            fd->show();
+            fd->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QFileInfo(path).fileName());
+            // The question is a modal box of its own, in a loop of its own: answered from a timer.
+            QTimer::singleShot(0, [&] {
+                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                if (!box) return;
+                question = box->text();
+                box->button(answer)->click();
+            });
+            for (auto* buttons : fd->findChildren<QDialogButtonBox*>())
+                if (QPushButton* b = buttons->button(QDialogButtonBox::Save)) b->click();
+            if (fd->isVisible()) fd->reject();  // "No" leaves the dialog open: the user cancels
+            return fd->result();
+        });
+        window->mnuSave->trigger();
+        EXPECT_TRUE(question.contains(QFileInfo(path).fileName())) << question.toStdString();
+        EXPECT_TRUE(question.contains(QStringLiteral("替换")))
+            << "asked in Chinese: " << question.toStdString();
+        EXPECT_TRUE(errors.empty());
+        if (answer == QMessageBox::No) {
+            EXPECT_EQ(ReadFile(path), before);
+            EXPECT_EQ(window->windowTitle(), kCaptionModified);
+            EXPECT_EQ(window->PanelText(1), kUntitledDocument);
+        } else {
+            EXPECT_EQ(forms::LoadPicture(path.toStdString()).surface(), window->SrcDc.Image());
+            EXPECT_EQ(window->windowTitle(), kCaption);
+            EXPECT_EQ(window->PanelText(1), path);
+        }
+    }
 }
 
 }  // namespace

@@ -197,6 +197,7 @@ TEST_F(SaveConfirmTest, EnterSavesUnderTheChosenNameAndEndsTheProgram) {
     EXPECT_TRUE(r.save);
     EXPECT_EQ(r.title, "Save");
     EXPECT_TRUE(r.initDir.isEmpty());
+    EXPECT_EQ(r.flags, forms::cdlOFNOverwritePrompt) << "asks before replacing a file, as save-as does";
     EXPECT_EQ(r.filterIndex, 1);
     ASSERT_EQ(r.filters.size(), 8u);
     EXPECT_EQ(r.filters[1].description, "Vantoro通用(*.qrlx)");
