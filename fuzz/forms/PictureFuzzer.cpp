@@ -2,6 +2,8 @@
 // either gives a picture of at least 1 x 1 pixels or fails with "无效图片" (481) or out of memory
 // (7). When the loader does not take metafiles itself, the metafile player is registered the way
 // the program registers it, so that every format is reached by content.
+//
+// Run: picture_fuzzer <work corpus folder> fuzz/forms/seeds   (seeds: made by picture_make_seeds)
 #include <QGuiApplication>
 #include <cstdint>
 #include <cstdlib>
