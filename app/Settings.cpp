@@ -106,6 +106,24 @@ int ExportQuality() {
     return ok ? std::clamp(stored, 0, 100) : kDefault;
 }
 
+QStringList RecentFiles() {
+    Init();
+    return QSettings().value(QStringLiteral("recent/files")).toStringList();
+}
+
+void SetRecentFiles(const QStringList& files) {
+    Init();
+    QSettings().setValue(QStringLiteral("recent/files"), files);
+}
+
+int RecentFilesMax() {
+    Init();
+    constexpr int kDefault = 8;
+    bool ok = false;
+    const int stored = QSettings().value(QStringLiteral("recent/max"), kDefault).toInt(&ok);
+    return ok ? std::clamp(stored, 0, 50) : kDefault;
+}
+
 }  // namespace Settings
 
 namespace Settings {

@@ -4,6 +4,7 @@
 // file. Every value has a default of our own; a value the user put in the store wins.
 #pragma once
 #include <QString>
+#include <QStringList>
 #include <cstddef>
 
 namespace Settings {
@@ -56,5 +57,11 @@ int ExportQuality();
 QString RecoveryFolder();
 int RecoveryIdleMs();
 int RecoveryIntervalMs();
+
+// The files last opened or saved, most recent first, as full paths: "recent/files". How many the
+// list keeps: "recent/max", 0..50, or 8.
+QStringList RecentFiles();
+void SetRecentFiles(const QStringList& files);
+int RecentFilesMax();
 
 }  // namespace Settings

@@ -56,6 +56,7 @@ frmmain::frmmain(QWidget* parent) : QMainWindow(parent), SrcDc(kCanvasWidth, kCa
     }
     // The key preview: the window sees typed characters before the focused control does.
     qApp->installEventFilter(this);
+    setAcceptDrops(true);  // dropped picture files open (document/drop_open.cpp)
 }
 
 frmmain::~frmmain() {

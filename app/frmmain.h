@@ -208,6 +208,19 @@ class frmmain : public QMainWindow {
     void mnuExport_Click();
     QString ExportFolder;
 
+    // ---- Recent files and dropped files (document/recent_files.cpp, document/drop_open.cpp) ----
+    // Opens `path` as the open command opens a file chosen in its dialog: the dialogs' folder
+    // moves to the file's, then OpenChosenFile. True when the picture was opened.
+    bool OpenAsChosen(const QString& path);
+    // The submenu "最近的文件(&R)": refilled from the stored list each time it opens.
+    void FillRecentMenu();
+    // Puts `path` at the top of the stored list (called for every successful open and save-as).
+    void AddRecentFile(const QString& path);
+    // Opens a file of the list; one that no longer exists gets the open's error window and leaves
+    // the list.
+    void OpenRecentFile(const QString& path);
+    QMenu* mnuRecent = nullptr;
+
     // ---- Image commands: colour, effects, stretch, flips, border (app/frmmain_image.cpp) ------
     // Each works on SrcDc's image and refreshes it; none touches the caption or the status bar.
     void ConnectImageMenus();  // wires the items of the three menus to the handlers below
@@ -466,6 +479,10 @@ class frmmain : public QMainWindow {
 
   protected:
     void closeEvent(QCloseEvent* event) override;
+    // A local picture file dropped anywhere on the window opens (document/drop_open.cpp).
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:

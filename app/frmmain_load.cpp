@@ -125,6 +125,7 @@ void frmmain::MarkModified() {
 
 void frmmain::MarkSaved(const QString& path) {
     Document.MarkSaved(path);
+    AddRecentFile(path);
 }
 
 void frmmain::WriteCanvasSizeText() {

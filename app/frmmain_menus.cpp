@@ -43,6 +43,7 @@ void buildFileMenu(frmmain& w, QMenuBar* bar) {
     w.mnuOpen = item(w.mnuFile, "mnuOpen", "打开(&O)...", "Ctrl+O");
     w.mnuSave = item(w.mnuFile, "mnuSave", "另存为(&S)...", "Ctrl+S");
     w.mnuExport = item(w.mnuFile, "mnuExport", "导出(&E)...", "Ctrl+Shift+S");
+    w.mnuRecent = submenu(w.mnuFile, "mnuRecent", "最近的文件(&R)");  // filled as it opens
     separator(w.mnuFile, "hstaepa");
     w.mnuExit = item(w.mnuFile, "mnuExit", "退出(&X)");
 }
@@ -130,6 +131,7 @@ void frmmain::BuildMenuBar() {
     connect(mnuOpen, &QAction::triggered, this, [this] { mnuOpen_Click(); });
     connect(mnuSave, &QAction::triggered, this, [this] { mnuSave_Click(); });
     connect(mnuExport, &QAction::triggered, this, [this] { mnuExport_Click(); });  // document/export.cpp
+    connect(mnuRecent, &QMenu::aboutToShow, this, [this] { FillRecentMenu(); });  // document/recent_files.cpp
     connect(mnuClear, &QAction::triggered, this, [this] { mnuClear_Click(); });
     connect(upd, &QAction::triggered, this, [this] { upd_Click(); });
     connect(gsf, &QAction::triggered, this, [this] { gsf_Click(); });

@@ -155,6 +155,7 @@ TEST_F(StartupTest, MenuBarCaptionsAndShortcuts) {
         {"mnuOpen", "打开(&O)...", "Ctrl+O"},
         {"mnuSave", "另存为(&S)...", "Ctrl+S"},
         {"mnuExport", "导出(&E)...", "Ctrl+Shift+S"},
+        {"mnuRecent", "最近的文件(&R)", ""},
         {"mnuExit", "退出(&X)", ""},
         {"mnuEdit", "编辑(&E)", ""},
         {"mnuUndo", "撤销(&U)", "Ctrl+Z"},
@@ -223,8 +224,8 @@ TEST_F(StartupTest, MenuBarCaptionsAndShortcuts) {
         EXPECT_EQ(order[i]->shortcut().toString(), cases[i].shortcut);
     }
     // Separators where the bar has them.
-    EXPECT_EQ(window->mnuFile->actions().at(4)->objectName(), "hstaepa");
-    EXPECT_TRUE(window->mnuFile->actions().at(4)->isSeparator());
+    EXPECT_EQ(window->mnuFile->actions().at(5)->objectName(), "hstaepa");
+    EXPECT_TRUE(window->mnuFile->actions().at(5)->isSeparator());
     // Undo and redo stand apart at the top of the Edit menu; redo also answers Ctrl+Shift+Z.
     EXPECT_TRUE(window->mnuEdit->actions().at(2)->isSeparator());
     EXPECT_TRUE(window->mnuEdit->actions().at(7)->isSeparator());
