@@ -1,12 +1,13 @@
 # The journeys' view of quillora's main window, sourced after tests/support/x_session.sh:
-#   q_launch PROGRAM  starts the program on the journey's display (its pid in program_pid and in
-#                     pids) and waits for its main window, whose id lands in win;
+#   q_launch PROGRAM [ARG...]  starts the program (with its arguments) on the journey's display (its
+#                     pid in program_pid and in pids) and waits for its main window, whose id lands
+#                     in win;
 #   q_client_area     the window's origin and size (wx, wy, ww, wh) and the origin of its client
 #                     area below the menu bar (cx, cy), found as the first all-white row there;
 #   click X Y BUTTON  a click at client pixels; caption prints the window's caption.
 
 q_launch() {
-  HOME="$work" XDG_RUNTIME_DIR="$work" QT_QPA_PLATFORM=xcb "$1" >"$work/quillora.log" 2>&1 &
+  HOME="$work" XDG_RUNTIME_DIR="$work" QT_QPA_PLATFORM=xcb "$@" >"$work/quillora.log" 2>&1 &
   program_pid=$!
   pids+=($program_pid)
   win=""
