@@ -30,32 +30,11 @@ copies() { find "$recovery" -name description 2>/dev/null | wc -l; }
 
 # ---- first instance: draw, wait for the copy, kill it
 q_launch "$program"
-xdotool key ctrl+a
-xdotool type --delay 60 800
-xdotool key Tab ctrl+a
-xdotool type --delay 60 600
-xdotool key Tab Down Return
-sleep 0.8
+q_new_canvas 800 600 1
 q_client_area
-ox=$((112 + 3))
-oy=$((43 + 2))
-for dy in $(seq -6 6); do
-  [ "$(pixel $((cx + ox + 20)) $((cy + oy + dy)))" = "000000" ] && { oy=$((oy + dy)); break; }
-done
-for dx in $(seq -6 6); do
-  [ "$(pixel $((cx + ox + dx)) $((cy + oy + 20)))" = "000000" ] && { ox=$((ox + dx)); break; }
-done
+q_canvas_origin 000000
 [ "$(copies)" = 0 ] || fail "a copy before any drawing"
-click $((4 + 32 + 16 * 4 + 8)) $((6 + 8)) 1
-xdotool mousemove "$((cx + ox + 40))" "$((cy + oy + 100))"
-pause
-xdotool mousedown 1
-for x in $(seq 60 20 300); do
-  xdotool mousemove "$((cx + ox + x))" "$((cy + oy + 100))"
-  pause 0.05
-done
-xdotool mouseup 1
-pause 0.3
+q_red_stroke 100
 [ "$(caption)" = "Pelmora2012*" ] || fail "caption after drawing: $(caption)"
 for _ in $(seq 60); do
   [ "$(copies)" = 1 ] && break
