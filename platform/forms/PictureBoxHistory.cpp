@@ -11,6 +11,7 @@ namespace forms {
 namespace {
 
 constexpr int kTile = PictureBoxHistory::kTileSize;
+constexpr std::size_t kFullTileWords = std::size_t{kTile} * kTile;
 static_assert(kTile == PictureBox::kChangeTileSize,
               "the baseline is laid out like the record of written tiles");
 using TileGrid = PictureBoxHistory::TileGrid;
@@ -33,22 +34,56 @@ TileGrid EmptyGridLike(const raster::Surface& image) {
     return g;
 }
 
-void CopyImageToTile(const raster::Surface& image, const raster::RECT& r, std::uint32_t* tile) {
-    const int tw = r.width();
-    for (int y = r.top; y < r.bottom; ++y)
-        std::memcpy(tile + static_cast<std::size_t>(y - r.top) * tw, image.row(y) + r.left,
-                    static_cast<std::size_t>(tw) * 4);
+// Walks one band of tiles (`indices`, in tile order, all in one band) row by row across the band,
+// calling copy(tileRow, y, left, width) for each tile's part of image row y: the image is walked
+// in its own order, whole rows, rather than 64 rows a stride apart for each tile, which keeps a
+// whole-canvas copy streaming.
+template <typename Copy>
+void CopyBand(const TileGrid& grid, const int* indices, std::size_t count, Copy copy) {
+    if (count == 0) return;
+    const raster::RECT first = grid.TileRect(indices[0]);
+    for (int y = first.top; y < first.bottom; ++y) {
+        for (std::size_t k = 0; k < count; ++k) {
+            const raster::RECT r = grid.TileRect(indices[k]);
+            const int tw = r.width();
+            copy(grid.tiles[indices[k]].get() + static_cast<std::size_t>(y - r.top) * tw, y, r.left,
+                 static_cast<std::size_t>(tw) * 4);
+        }
+    }
 }
 
-// Copies the part of tile rectangle r that lies inside the image.
-void CopyTileToImage(const std::uint32_t* tile, const raster::RECT& r, raster::Surface& image) {
-    const raster::RECT c = raster::Intersect(r, image.bounds());
-    if (c.empty()) return;
-    const int tw = r.width();
-    for (int y = c.top; y < c.bottom; ++y)
-        std::memcpy(image.row(y) + c.left,
-                    tile + static_cast<std::size_t>(y - r.top) * tw + (c.left - r.left),
-                    static_cast<std::size_t>(c.width()) * 4);
+// Calls band(first, count) for each run of `indices` (in tile order) that lies in one band.
+template <typename Band>
+void ForEachBand(const TileGrid& grid, const std::vector<int>& indices, Band band) {
+    std::size_t k = 0;
+    while (k < indices.size()) {
+        const int row = indices[k] / grid.cols;
+        std::size_t end = k;
+        while (end < indices.size() && indices[end] / grid.cols == row) ++end;
+        band(k, end - k);
+        k = end;
+    }
+}
+
+// The image's pixels into the grid's tiles `indices` (in tile order).
+void TilesFromImage(const TileGrid& g, const std::vector<int>& indices, const raster::Surface& image) {
+    ForEachBand(g, indices, [&](std::size_t first, std::size_t count) {
+        CopyBand(g, indices.data() + first, count, [&](std::uint32_t* tile, int y, int x, std::size_t n) {
+            std::memcpy(tile, image.row(y) + x, n);
+        });
+    });
+}
+
+// The grid's tiles `indices` (in tile order) into the image, one write per band of tiles.
+void TilesToImage(const TileGrid& g, const std::vector<int>& indices, PictureBox& box) {
+    ForEachBand(g, indices, [&](std::size_t first, std::size_t count) {
+        const raster::RECT r =
+            raster::Union(g.TileRect(indices[first]), g.TileRect(indices[first + count - 1]));
+        auto image = box.WriteImage(r);
+        CopyBand(g, indices.data() + first, count, [&](std::uint32_t* tile, int y, int x, std::size_t n) {
+            std::memcpy(image->row(y) + x, tile, n);
+        });
+    });
 }
 
 // True when the n pixels are equal. No early exit: a run is one tile row (at most 64 pixels), and
@@ -59,10 +94,15 @@ bool SameRun(const std::uint32_t* a, const std::uint32_t* b, int n) {
     return differ == 0;
 }
 
+std::vector<int> AllTiles(const TileGrid& g) {
+    std::vector<int> all(g.tiles.size());
+    for (std::size_t i = 0; i < all.size(); ++i) all[i] = static_cast<int>(i);
+    return all;
+}
+
 TileGrid GridOf(const raster::Surface& image) {
     TileGrid g = EmptyGridLike(image);
-    for (std::size_t i = 0; i < g.tiles.size(); ++i)
-        CopyImageToTile(image, g.TileRect(static_cast<int>(i)), g.tiles[i].get());
+    TilesFromImage(g, AllTiles(g), image);
     return g;
 }
 
@@ -210,10 +250,9 @@ PictureBoxHistory::CommitResult PictureBoxHistory::CommitTiles(const BoxState& n
     const raster::Surface& image = m_box.Image();
     // Brings the baseline's changed tiles up to the image in place (needs no memory).
     auto updateInPlace = [&] {
-        for (int i : changed) CopyImageToTile(image, m_baseline.TileRect(i), m_baseline.tiles[i].get());
+        TilesFromImage(m_baseline, changed, image);
         m_state = now;
     };
-    DropRedo();
     std::size_t bytes = 0;
     for (int i : changed) bytes += m_baseline.TileBytes(i);
     if (m_capBytes == 0 || bytes + LeftPictureBytes(now) > m_capBytes) {
@@ -221,13 +260,21 @@ PictureBoxHistory::CommitResult PictureBoxHistory::CommitTiles(const BoxState& n
         updateInPlace();
         return CommitResult::kTooLarge;
     }
+    std::vector<std::unique_ptr<std::uint32_t[]>> reclaimed = ReclaimTiles(bytes);
     Step step;
     std::vector<std::unique_ptr<std::uint32_t[]>> fresh;
     try {
         step.tiles.reserve(changed.size());
         fresh.reserve(changed.size());
-        for (int i : changed)
-            fresh.push_back(std::make_unique_for_overwrite<std::uint32_t[]>(m_baseline.TileBytes(i) / 4));
+        for (int i : changed) {
+            const std::size_t words = m_baseline.TileBytes(i) / 4;
+            if (words == kFullTileWords && !reclaimed.empty()) {
+                fresh.push_back(std::move(reclaimed.back()));
+                reclaimed.pop_back();
+            } else {
+                fresh.push_back(std::make_unique_for_overwrite<std::uint32_t[]>(words));
+            }
+        }
         m_undo.reserve(m_undo.size() + 1);
     } catch (const std::bad_alloc&) {
         fresh.clear();
@@ -239,10 +286,10 @@ PictureBoxHistory::CommitResult PictureBoxHistory::CommitTiles(const BoxState& n
     // The step takes the old tiles; the baseline gets new ones holding the image's pixels.
     for (std::size_t k = 0; k < changed.size(); ++k) {
         const int i = changed[k];
-        step.tiles.push_back(Tile{i, std::move(m_baseline.tiles[i])});
+        step.tiles.push_back(Tile{i, m_baseline.TileBytes(i) / 4, std::move(m_baseline.tiles[i])});
         m_baseline.tiles[i] = std::move(fresh[k]);
-        CopyImageToTile(image, m_baseline.TileRect(i), m_baseline.tiles[i].get());
     }
+    TilesFromImage(m_baseline, changed, image);
     step.state = m_state;
     step.bytes = bytes;
     m_state = now;
@@ -251,6 +298,27 @@ PictureBoxHistory::CommitResult PictureBoxHistory::CommitTiles(const BoxState& n
 }
 
 // ---- Steps and the cap ----------------------------------------------------------------------
+
+// Drops the redo branch and the oldest undo steps that a new step of `incoming` pixel bytes is sure
+// to push out of the cap (counting their pixels alone, so never a step the cap would keep), and
+// hands back their full-size tiles: the new baseline tiles reuse that memory rather than ask the
+// system for fresh pages, which a whole-canvas step would otherwise fault in page by page.
+std::vector<std::unique_ptr<std::uint32_t[]>> PictureBoxHistory::ReclaimTiles(std::size_t incoming) {
+    std::vector<std::unique_ptr<std::uint32_t[]>> pool;
+    auto harvest = [&pool](Step& s) {
+        for (Tile& t : s.tiles)
+            if (t.words == kFullTileWords) pool.push_back(std::move(t.pixels));
+    };
+    for (Step& s : m_redo) harvest(s);
+    DropRedo();
+    std::size_t drop = 0;
+    while (drop < m_undo.size() && m_stepBytes + incoming > m_capBytes) {
+        harvest(m_undo[drop]);
+        m_stepBytes -= m_undo[drop++].bytes;
+    }
+    m_undo.erase(m_undo.begin(), m_undo.begin() + static_cast<std::ptrdiff_t>(drop));
+    return pool;
+}
 
 void PictureBoxHistory::Push(Step step) {
     m_stepBytes += step.bytes;
@@ -341,18 +409,10 @@ bool PictureBoxHistory::Redo() {
 // Copies the baseline's tiles of a step into the image, one write per band of tiles (the steps'
 // tiles are in tile order), so that the screen takes only the bands the step touched.
 void PictureBoxHistory::RestoreTiles(const std::vector<Tile>& tiles) {
-    std::size_t k = 0;
-    while (k < tiles.size()) {
-        const int band = tiles[k].index / m_baseline.cols;
-        raster::RECT r;
-        std::size_t end = k;
-        while (end < tiles.size() && tiles[end].index / m_baseline.cols == band)
-            r = raster::Union(r, m_baseline.TileRect(tiles[end++].index));
-        auto image = m_box.WriteImage(r);
-        for (; k < end; ++k)
-            CopyTileToImage(m_baseline.tiles[tiles[k].index].get(), m_baseline.TileRect(tiles[k].index),
-                            *image);
-    }
+    std::vector<int> indices;
+    indices.reserve(tiles.size());
+    for (const Tile& t : tiles) indices.push_back(t.index);
+    TilesToImage(m_baseline, indices, m_box);
 }
 
 // Puts the step's side into the box and the baseline, and the box's present side into the step.
@@ -380,9 +440,8 @@ void PictureBoxHistory::ApplyToBox(Step& step) {
     std::swap(m_state, step.state);
 
     if (step.resized || redraw) {
-        auto image = m_box.WriteImage();
-        for (std::size_t i = 0; i < m_baseline.tiles.size(); ++i)
-            CopyTileToImage(m_baseline.tiles[i].get(), m_baseline.TileRect(static_cast<int>(i)), *image);
+        // The baseline has the box's size again: the whole image is written from it.
+        TilesToImage(m_baseline, AllTiles(m_baseline), m_box);
     } else {
         RestoreTiles(step.tiles);
     }

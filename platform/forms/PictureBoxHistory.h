@@ -112,6 +112,7 @@ class PictureBoxHistory {
     };
     struct Tile {
         int index;
+        std::size_t words;  // pixels held (edge tiles are smaller)
         std::unique_ptr<std::uint32_t[]> pixels;
     };
     // One user action. A size step holds the whole image of the other side in `whole`; any other
@@ -135,6 +136,7 @@ class PictureBoxHistory {
     std::size_t PictureBytes(std::size_t undoFrom, std::size_t redoFrom) const;
     std::size_t LeftPictureBytes(const BoxState& now) const;
     void DropRedo();
+    std::vector<std::unique_ptr<std::uint32_t[]>> ReclaimTiles(std::size_t incoming);
     bool RetakeBaseline();
     void ApplyToBox(Step& step);
     void RestoreTiles(const std::vector<Tile>& tiles);
