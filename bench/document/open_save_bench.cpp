@@ -1,16 +1,22 @@
 // The open and save-as commands of the real main window on a 4000 x 3000 picture, each beside its
 // reference in the same run:
-//   open_jpeg_4000x3000/ours    mnuOpen_Click on a JPEG (load by content, the canvas takes it,
-//                               grips and layout), the file dialog answered at once
+//   open_jpeg_4000x3000/ours    the open menu item in a fresh, shown window (its 500 x 400 start
+//                               canvas): load by content, the canvas takes it, grips and layout,
+//                               the history's commit, and the paint of the window, the file dialog
+//                               answered at once
 //   open_jpeg_4000x3000/loadpicture  the loader alone (LoadPicture), the decoding part of the open
 //   open_jpeg_4000x3000/qt      decoding the same file with Qt's image reader alone
+//   open_jpeg_16384x16384/ours  the same on the largest canvas, with the process's resident memory
+//                               afterwards (VmRSS) against the canvas's bytes as counters
 //   save_canvas_4000x3000/ours  mnuSave_Click writing the canvas as a bitmap (atomic replacement)
-//   save_canvas_4000x3000/floor a plain open / write() / close of the same number of bytes
+//   save_canvas_4000x3000/floor a plain open / write() / fsync / close of the same number of bytes,
+//                               the fsync being what the save's atomic replacement does as well
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QImage>
@@ -18,36 +24,42 @@
 #include <QTemporaryDir>
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "app/frmmain.h"
 #include "platform/forms/CommonDialog.h"
 #include "platform/forms/ModalRunner.h"
 #include "platform/forms/Picture.h"
+#include "tests/support/ResidentMemory.h"
 
 namespace {
 
 constexpr int kW = 4000;
 constexpr int kH = 3000;
+constexpr int kLargest = 16384;
 
 const QTemporaryDir& Folder() {
     static QTemporaryDir dir;
     return dir;
 }
 
-// A photo-like JPEG of our own: smooth gradients with a fine pattern, quality 90.
+// A photo-like w x h JPEG of our own: smooth gradients with a fine pattern, quality 90.
+QString MakeJpeg(int w, int h, const QString& name) {
+    QImage image(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y) {
+        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < w; ++x)
+            row[x] = qRgb(int(std::int64_t{x} * 255 / w), int(std::int64_t{y} * 255 / h),
+                          ((x ^ y) & 0x3F) + int((std::int64_t{x} + y) * 128 / (w + h)));
+    }
+    const QString p = Folder().path() + "/" + name;
+    image.save(p, "JPEG", 90);
+    return p;
+}
+
 QString JpegFile() {
-    static const QString path = [] {
-        QImage image(kW, kH, QImage::Format_RGB32);
-        for (int y = 0; y < kH; ++y) {
-            auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
-            for (int x = 0; x < kW; ++x)
-                row[x] = qRgb((x * 255) / kW, (y * 255) / kH, ((x ^ y) & 0x3F) + ((x + y) * 128) / (kW + kH));
-        }
-        const QString p = Folder().path() + "/photo.jpg";
-        image.save(p, "JPEG", 90);
-        return p;
-    }();
+    static const QString path = MakeJpeg(kW, kH, QStringLiteral("photo.jpg"));
     return path;
 }
 
@@ -71,14 +83,37 @@ struct Window {
     QString answer;
 };
 
-void OpenOurs(benchmark::State& state) {
-    Window window;
-    window.answer = JpegFile();
+// Each open goes into a fresh, shown window (made outside the timing), through the menu item, so
+// that its commit runs; the window then paints.
+void OpenIntoFreshWindow(benchmark::State& state, const QString& path, int side) {
+    std::size_t resident = 0;
     for (auto _ : state) {
-        window.w->mnuOpen_Click();
-        benchmark::DoNotOptimize(window.w->SrcDc.Image().width());
+        state.PauseTiming();
+        auto window = std::make_unique<Window>();
+        window->answer = path;
+        window->w->show();
+        QApplication::processEvents();
+        state.ResumeTiming();
+        window->w->mnuOpen->trigger();
+        QApplication::processEvents();  // the paint
+        state.PauseTiming();
+        if (window->w->SrcDc.ScaleWidth() != side) state.SkipWithError("the picture did not open");
+        resident = testing_support::ResidentBytes();
+        window.reset();
+        state.ResumeTiming();
     }
-    if (window.w->SrcDc.ScaleWidth() != kW) state.SkipWithError("the picture did not open");
+    const double canvas = double(side) * side * 4;
+    state.counters["resident_bytes"] = double(resident);
+    state.counters["resident_per_canvas"] = double(resident) / canvas;
+}
+
+void OpenOurs(benchmark::State& state) {
+    OpenIntoFreshWindow(state, JpegFile(), kW);
+}
+
+void OpenLargest(benchmark::State& state) {
+    static const QString path = MakeJpeg(kLargest, kLargest, QStringLiteral("largest.jpg"));
+    OpenIntoFreshWindow(state, path, kLargest);
 }
 
 // The loader alone (LoadPicture), the part of the open that decodes.
@@ -115,6 +150,7 @@ void SaveFloor(benchmark::State& state) {
     for (auto _ : state) {
         const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         benchmark::DoNotOptimize(::write(fd, bytes.data(), bytes.size()));
+        benchmark::DoNotOptimize(::fsync(fd));
         ::close(fd);
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * BitmapBytes()));
@@ -125,6 +161,7 @@ void SaveFloor(benchmark::State& state) {
 BENCHMARK(OpenOurs)->Name("open_jpeg_4000x3000/ours")->Unit(benchmark::kMillisecond);
 BENCHMARK(OpenLoader)->Name("open_jpeg_4000x3000/loadpicture")->Unit(benchmark::kMillisecond);
 BENCHMARK(OpenQt)->Name("open_jpeg_4000x3000/qt")->Unit(benchmark::kMillisecond);
+BENCHMARK(OpenLargest)->Name("open_jpeg_16384x16384/ours")->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(SaveOurs)->Name("save_canvas_4000x3000/ours")->Unit(benchmark::kMillisecond);
 BENCHMARK(SaveFloor)->Name("save_canvas_4000x3000/floor")->Unit(benchmark::kMillisecond);
 

@@ -211,10 +211,11 @@ template <int Code>
 void FlipOpenCv(benchmark::State& state) {
     RunOpenCv(state, [](const cv::Mat& s, cv::Mat& d) { cv::flip(s, d, Code); });
 }
+// A new result each time, as the canvas's stretch allocates its own.
 void StretchHalfOpenCv(benchmark::State& state) {
     const cv::Mat src = Wrap(Picture());
-    cv::Mat dst(kH / 2, kW / 2, CV_8UC4);
     for (auto _ : state) {
+        cv::Mat dst;
         cv::resize(src, dst, cv::Size(kW / 2, kH / 2), 0, 0, cv::INTER_AREA);
         benchmark::DoNotOptimize(dst.data);
     }

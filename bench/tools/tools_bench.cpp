@@ -1,7 +1,8 @@
 // The cost of the drawing tools through the real frmmain's canvas handlers:
-//   - a flood fill of the whole 4000 x 3000 canvas with the fill tool (its press, the fill shown on
-//     the screen layer) beside OpenCV's 4-connected cv::floodFill of the same pixels and a plain
-//     memory pass over them; and the whole gesture, whose release adds what every release does;
+//   - a flood fill of the whole 4000 x 3000 canvas with the fill tool, the whole gesture (the fill
+//     at the press, the release with its refresh and the history's commit), beside OpenCV's
+//     4-connected cv::floodFill of the same pixels and a plain memory pass over them; and the press
+//     alone, to show what the release adds;
 //   - one pointer move of the rubber band, the paste preview and the clone stamp on a 4000 x 3000
 //     and on a 500 x 400 canvas, the same pixels touched on both, the window painting what changed:
 //     a move must cost the same whatever the canvas size.
@@ -59,11 +60,11 @@ void FillThroughTheTool(benchmark::State& state, bool withRelease) {
         state.SkipWithError("not filled");
     state.SetItemsProcessed(state.iterations() * kW * kH);
 }
-BENCHMARK_CAPTURE(FillThroughTheTool, press, false)
+BENCHMARK_CAPTURE(FillThroughTheTool, gesture, true)
     ->Name("fill_tool_4000x3000/ours")
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(FillThroughTheTool, gesture, true)
-    ->Name("fill_gesture_4000x3000/ours")
+BENCHMARK_CAPTURE(FillThroughTheTool, press, false)
+    ->Name("fill_tool_4000x3000/press_only")
     ->Unit(benchmark::kMillisecond);
 
 void FillFloor(benchmark::State& state) {

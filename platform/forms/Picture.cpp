@@ -211,7 +211,14 @@ Picture ToPicture(const QImage& decoded, PictureType type) {
 Picture ReadPicture(QImageReader& reader, PictureType type) {
     const QSize size = reader.size();
     if (size.isValid() && !size.isEmpty()) {
-        raster::Surface s = NewSurface(size.width(), size.height());
+        // Left unfilled: a decoder that takes the image writes every scanline of it, and any other
+        // result is converted into a surface of its own below.
+        raster::Surface s;
+        try {
+            s = raster::Surface::ForOverwrite(size.width(), size.height());
+        } catch (const std::bad_alloc&) {
+            Raise(kErrOutOfMemory);
+        }
         QImage target(reinterpret_cast<uchar*>(s.data()), s.width(), s.height(), s.stride() * 4,
                       QImage::Format_RGB32);
         if (!reader.read(&target)) RaiseInvalid();

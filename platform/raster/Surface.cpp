@@ -18,6 +18,14 @@ std::unique_ptr<std::uint32_t[]> Surface::allocate(int width, int height) {
     return std::unique_ptr<std::uint32_t[]>(p);
 }
 
+Surface Surface::ForOverwrite(int width, int height) {
+    Surface s;
+    s.m_pixels = allocate(width, height);
+    s.m_width = width;
+    s.m_height = height;
+    return s;
+}
+
 Surface::Surface(int width, int height, COLORREF fill) : m_pixels(allocate(width, height)) {
     // allocate() threw for a negative size, so the size is kept as asked (0 x h is empty).
     m_width = width;

@@ -21,6 +21,9 @@ class Surface {
     Surface() = default;
     // A surface of the given size filled with the colour (COLORREF).
     Surface(int width, int height, COLORREF fill = RGB(255, 255, 255));
+    // A surface of the given size whose pixels are left as the allocation has them, for a writer
+    // that sets every pixel next (a decoder): it saves the fill's pass over the memory.
+    static Surface ForOverwrite(int width, int height);
     Surface(const Surface& other);
     Surface& operator=(const Surface& other);
     Surface(Surface&& other) noexcept;
