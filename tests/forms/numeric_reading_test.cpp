@@ -111,8 +111,10 @@ TEST(NumericReading, StrictConversionAcceptsOnlyANumber) {
 
 // A process locale with a decimal comma must not change how "." is read.
 TEST(NumericReading, IndependentOfTheProcessLocale) {
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "pelmora_forms_locale";
-    std::filesystem::create_directories(dir);
+    // A folder of this run's own: suites of several build trees may run this test at the same time.
+    std::string pattern = (std::filesystem::temp_directory_path() / "pelmora_forms_locale_XXXXXX").string();
+    if (!mkdtemp(pattern.data())) GTEST_SKIP() << "no temporary folder for the locale";
+    const std::filesystem::path dir = pattern;
     const std::string build =
         "localedef -i de_DE -f UTF-8 " + (dir / "de_DE.UTF-8").string() + " >/dev/null 2>&1";
     if (std::system(build.c_str()) != 0) GTEST_SKIP() << "could not build a de_DE locale with localedef";
