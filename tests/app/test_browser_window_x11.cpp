@@ -13,6 +13,12 @@
 #include "app/Fm1.h"
 #include "platform/forms/Screen.h"
 
+// The web engine and the libraries under it keep allocations for the life of the process; the
+// sanitizer build's leak check must not count them against this test.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libQt6WebEngineCore\nleak:libfontconfig\nleak:libudev\nleak:libdbus-1\n";
+}
+
 namespace {
 
 // Where the web view lies for the window's outer size: 125 twips narrower, 400 twips lower.

@@ -49,12 +49,11 @@ std::string readFile(const std::string& path) {
     return s.str();
 }
 
-// An Xvfb of our own on a free display number, stopped by its pid.
+// An Xvfb of our own, stopped by its pid. The server picks a free display number itself
+// (-displayfd), so two servers started at the same moment never take the same one.
 class XServer {
   public:
-    XServer() {
-        for (int n = 91; n < 160 && m_pid <= 0; ++n) tryDisplay(n);
-    }
+    XServer() { start(); }
     ~XServer() {
         if (m_pid > 0) {
             kill(m_pid, SIGTERM);
@@ -65,33 +64,37 @@ class XServer {
     const std::string& display() const { return m_display; }
 
   private:
-    void tryDisplay(int n) {
-        const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
-        const std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
-        struct stat st;
-        if (stat(socket.c_str(), &st) == 0 || stat(lock.c_str(), &st) == 0) return;
-        const std::string display = ":" + std::to_string(n);
+    void start() {
+        int fds[2];
+        if (pipe(fds) != 0) return;
         const pid_t pid = fork();
         if (pid == 0) {
+            close(fds[0]);
             const int devnull = open("/dev/null", O_WRONLY);
             dup2(devnull, 1);
             dup2(devnull, 2);
-            execlp("Xvfb", "Xvfb", display.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
-                   nullptr);
+            const std::string fd = std::to_string(fds[1]);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten",
+                   "tcp", nullptr);
             _exit(127);
         }
-        if (pid < 0) return;
-        for (int i = 0; i < 100; ++i) {
-            if (waitpid(pid, nullptr, WNOHANG) == pid) return;  // it gave up (display taken meanwhile)
-            if (stat(socket.c_str(), &st) == 0) {
-                m_pid = pid;
-                m_display = display;
-                return;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        close(fds[1]);
+        if (pid < 0) {
+            close(fds[0]);
+            return;
         }
-        kill(pid, SIGTERM);
-        waitpid(pid, nullptr, 0);
+        // The number and its newline may come in separate writes: read up to the newline.
+        std::string number;
+        char c;
+        while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+        close(fds[0]);
+        if (number.empty()) {
+            kill(pid, SIGTERM);
+            waitpid(pid, nullptr, 0);
+            return;
+        }
+        m_pid = pid;
+        m_display = ":" + number;
     }
     pid_t m_pid = -1;
     std::string m_display;
