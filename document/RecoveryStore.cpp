@@ -12,6 +12,7 @@
 #include <cstring>
 #include <new>
 
+#include "app/CanvasLimits.h"
 #include "platform/forms/Picture.h"
 #include "platform/forms/PictureFile.h"
 #include "platform/forms/RuntimeError.h"
@@ -27,6 +28,8 @@ constexpr qint64 kTrailerBytes = 8;
 const QString kDescriptionFile = QStringLiteral("description");
 const QString kLockFile = QStringLiteral("lock");
 constexpr int kRowsPerChunk = 256;
+// A thumbnail is at most kThumbnailSide squared in 24 bits; anything much larger is not ours.
+constexpr qint64 kThumbnailFileMax = 256 * 1024;
 
 std::string local(const QString& path) {
     return QFile::encodeName(path).toStdString();
@@ -115,10 +118,10 @@ bool parseDescription(const QByteArray& text, Description* d) {
     const auto plainName = [](const QString& n) {
         return !n.isEmpty() && !n.contains(QLatin1Char('/')) && n != "..";
     };
-    return okW && okH && d->width > 0 && d->height > 0 &&
-           qint64{d->width} * d->height <= raster::kMaxSurfacePixels && d->time.isValid() &&
-           plainName(d->canvasFile) && (d->thumbnailFile.isEmpty() || plainName(d->thumbnailFile)) &&
-           (d->untitled || !d->name.isEmpty());
+    // No larger than a canvas the program makes: a copy is put back as the canvas.
+    return okW && okH && d->width > 0 && d->height > 0 && d->width <= kMaxCanvasSide &&
+           d->height <= kMaxCanvasSide && d->time.isValid() && plainName(d->canvasFile) &&
+           (d->thumbnailFile.isEmpty() || plainName(d->thumbnailFile)) && (d->untitled || !d->name.isEmpty());
 }
 
 QImage toImage(const raster::Surface& s) {
@@ -324,7 +327,8 @@ std::vector<Entry> ListEnded(const QString& root, const QString& own) {
             entry.damaged = true;
             entry.problem = QStringLiteral("画布文件不完整");
         }
-        if (!d.thumbnailFile.isEmpty()) {
+        const QFileInfo thumbnail(entry.folder + QLatin1Char('/') + d.thumbnailFile);
+        if (!d.thumbnailFile.isEmpty() && thumbnail.isFile() && thumbnail.size() <= kThumbnailFileMax) {
             try {
                 const forms::Picture thumb =
                     forms::LoadPicture(local(entry.folder + QLatin1Char('/') + d.thumbnailFile));

@@ -116,6 +116,16 @@ TEST_F(RecoveryStoreTest, DamagedCopiesAreListedAsDamagedOrSkipped) {
              file.write("\x01\x02width=-4\n");
          },
          true, true, true},
+        {"a size beyond the largest canvas",
+         [](const QString& f) {
+             QFile file(f + "/description");
+             ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+             QByteArray text = file.readAll().replace("width=64", "width=20000");
+             file.close();
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+             file.write(text);
+         },
+         true, true, true},
         {"thumbnail garbage (still recoverable)",
          [](const QString& f) {
              QFile file(OnlyFile(f, "thumb-*"));
