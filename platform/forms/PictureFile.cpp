@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <new>
 #include <random>
@@ -83,10 +84,26 @@ void WriteAll(int fd, const void* data, std::size_t size, const std::string& pat
     }
 }
 
-mode_t NewFileMode() {
+// The process's umask, read without changing it where the kernel reports it: saves also run on
+// other threads (the recovery writer), and setting the mask to read it would briefly change what
+// every other thread creates.
+mode_t CurrentUmask() {
+    if (std::FILE* status = std::fopen("/proc/self/status", "re")) {
+        char line[256];
+        unsigned mask = 0;
+        bool found = false;
+        while (!found && std::fgets(line, sizeof line, status))
+            found = std::sscanf(line, "Umask: %o", &mask) == 1;
+        std::fclose(status);
+        if (found) return static_cast<mode_t>(mask);
+    }
     const mode_t mask = ::umask(0);
     ::umask(mask);
-    return 0666 & ~mask;
+    return mask;
+}
+
+mode_t NewFileMode() {
+    return 0666 & ~CurrentUmask();
 }
 
 // Where a save goes: the regular file (or the free name) at the end of any symbolic link, and
@@ -155,7 +172,7 @@ void KeepOwnerAndMode(int fd, const SaveTarget& target, const char* operation) {
 
 // A name beside the target that nothing holds yet, for linking the unnamed file to.
 std::string FreshTemporaryName(const SaveTarget& target) {
-    static std::mt19937_64 random{std::random_device{}()};
+    thread_local std::mt19937_64 random{std::random_device{}()};
     const std::string stem = ParentFolder(target.path) + "/." + BaseName(target.path) + ".";
     static constexpr char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
     std::string name = stem;

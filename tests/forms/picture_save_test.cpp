@@ -244,6 +244,18 @@ TEST(SavePicture, NonRegularFilesAreRefusedAtOnceAndLeftAlone) {
     }
 }
 
+// A new file gets the mode the umask leaves (the umask itself unchanged by the save).
+TEST(SavePicture, NewFileFollowsTheUmask) {
+    fixtures::Scratch dir;
+    const mode_t saved = ::umask(027);
+    forms::SavePicture(Pattern(2, 2, 2), dir.path("new.bmp"));
+    const mode_t during = ::umask(saved);
+    EXPECT_EQ(during, 027u);
+    struct stat st {};
+    ASSERT_EQ(::stat(dir.path("new.bmp").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
+
 // As root the replacement would otherwise belong to root: the old file's owner and group stay,
 // and so does its mode.
 TEST(SavePicture, ReplacedFileKeepsItsOwnerGroupAndMode) {
