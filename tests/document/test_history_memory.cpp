@@ -52,7 +52,8 @@ TEST_F(HistoryMemoryTest, ReopeningOnePictureKeepsTheHistoryInItsCapAndMemoryFla
         if (i == 9) settled = ResidentBytes();
     }
     EXPECT_TRUE(history.CanUndo());
-    if (!testing_support::kResidentBytesMeaningful) GTEST_SKIP() << "resident memory is not the program's own here";
+    if (!testing_support::kResidentBytesMeaningful)
+        GTEST_SKIP() << "resident memory is not the program's own here";
     ASSERT_GT(settled, 0u);
     // Fifty more opens of 48 MB each may not leave more behind than one canvas's worth.
     EXPECT_LT(ResidentBytes(), settled + kCanvasBytes)
@@ -69,7 +70,8 @@ TEST_F(HistoryMemoryTest, ZeroCapKeepsNoStep) {
         EXPECT_FALSE(window->SrcDcHistory.CanUndo());
         EXPECT_EQ(window->SrcDcHistory.stepBytes(), 0u);
     }
-    if (!testing_support::kResidentBytesMeaningful) GTEST_SKIP() << "resident memory is not the program's own here";
+    if (!testing_support::kResidentBytesMeaningful)
+        GTEST_SKIP() << "resident memory is not the program's own here";
     EXPECT_LT(ResidentBytes(), settled + kCanvasBytes);
 }
 
@@ -78,7 +80,8 @@ TEST_F(HistoryMemoryTest, ZeroCapKeepsNoStep) {
 class LargestCanvasMemoryTest : public DocumentTest {};
 
 TEST_F(LargestCanvasMemoryTest, OpenDrawAndUndoStayWithinTheLimit) {
-    if (!testing_support::kResidentBytesMeaningful) GTEST_SKIP() << "resident memory is not the program's own here";
+    if (!testing_support::kResidentBytesMeaningful)
+        GTEST_SKIP() << "resident memory is not the program's own here";
     constexpr int kSide = 16384;
     constexpr double kLimit = 2.2 * double(kSide) * kSide * 4;
     QTemporaryDir files;
