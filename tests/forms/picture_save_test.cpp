@@ -7,7 +7,9 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <linux/fs.h>
+#include <sched.h>
 #include <sys/ioctl.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -314,6 +316,46 @@ TEST(WriteFileAtomically, KilledWriteLeavesOnlyTheOldFile) {
     EXPECT_TRUE(WIFSIGNALED(status));
     EXPECT_EQ(Entries(folder), std::set<std::string>{"big.bmp"}) << "after the kill";
     EXPECT_EQ(fixtures::ReadAll(target), (Bytes{'o', 'l', 'd', ' ', 'p', 'i', 'c', 't', 'u', 'r', 'e'}));
+}
+
+// Where unnamed files cannot be named (no /proc: a child process in a mount namespace of its own
+// with an empty /proc) the save goes through a named temporary file beside the target: the file is
+// replaced whole, and a write failing part way leaves the old file and no temporary.
+TEST(WriteFileAtomically, NamedTemporaryWhereUnnamedFilesCannotBeNamed) {
+    fixtures::Scratch dir;
+    const std::string folder = dir.dir.path().toStdString();
+    const std::string target = dir.write("picture.bmp", std::string("old picture"));
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Private mounts first, so that nothing mounted here reaches the parent's namespace.
+        if (::unshare(CLONE_NEWNS) != 0 ||
+            ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount("none", "/proc", "tmpfs", 0, nullptr) != 0)
+            ::_exit(77);
+        if (::access("/proc/self/fd", F_OK) == 0) ::_exit(10);
+        try {
+            forms::SavePicture(Pattern(20, 10, 4), target);
+        } catch (...) {
+            ::_exit(11);
+        }
+        if (Entries(folder) != std::set<std::string>{"picture.bmp"}) ::_exit(12);
+        if (!(forms::LoadPicture(target).surface() == Pattern(20, 10, 4))) ::_exit(13);
+        const Bytes saved = fixtures::ReadAll(target);
+        rlimit small{4096, 4096};
+        std::signal(SIGXFSZ, SIG_IGN);
+        if (::setrlimit(RLIMIT_FSIZE, &small) != 0) ::_exit(14);
+        if (ErrorOf([&] { forms::SavePicture(Pattern(200, 200, 5), target); }) != forms::kErrDiskFull)
+            ::_exit(15);
+        if (Entries(folder) != std::set<std::string>{"picture.bmp"}) ::_exit(16);
+        if (fixtures::ReadAll(target) != saved) ::_exit(17);
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no mount namespace of our own here";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "step " << WEXITSTATUS(status) << " failed in the child";
 }
 
 // Bytes already in memory, under the caller's operation name: written exactly, into a new file and
