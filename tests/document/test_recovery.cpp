@@ -161,19 +161,6 @@ TEST_F(RecoveryStoreTest, DamagedCopiesAreListedAsDamagedOrSkipped) {
     }
 }
 
-TEST_F(RecoveryStoreTest, LargestCanvasRoundTrips) {
-    raster::Surface canvas(16384, 16384, raster::RGB(255, 255, 255));
-    for (int y = 0; y < 16384; y += 97) canvas.row(y)[(y * 31) % 16384] = 0xFF123456u;
-    canvas.row(16383)[16383] = 0xFF654321u;
-    LeaveCopy(root(), canvas);
-    std::vector<Entry> entries = recovery::ListEnded(root(), QString());
-    ASSERT_EQ(entries.size(), 1u);
-    EXPECT_EQ(entries[0].bytes, 16 + qint64{16384} * 16384 * 4 + 8);
-    EXPECT_EQ(entries[0].thumbnail.size(), QSize(128, 128));
-    const raster::Surface back = recovery::ReadCanvas(entries[0]);
-    EXPECT_TRUE(back == canvas);
-}
-
 // ---- On the real main window -------------------------------------------------------------------
 
 class RecoveryWindowTest : public testing_document::DocumentTest {
@@ -325,6 +312,31 @@ TEST_F(RecoveryWindowTest, OfferRecoversWithNameAndMarkerDeletesOrKeepsForLater)
     EXPECT_EQ(offers, 1);
     EXPECT_EQ(newCanvasDialogs, 1);
     EXPECT_TRUE(recovery::ListEnded(Root(), OwnFolder()).empty());
+}
+
+TEST_F(RecoveryWindowTest, LargestCanvasIsRecoveredOntoTheCanvas) {
+    std::uint64_t sum = 0;
+    {
+        raster::Surface canvas(16384, 16384, raster::RGB(255, 255, 255));
+        for (int y = 0; y < 16384; y += 97) canvas.row(y)[(y * 31) % 16384] = 0xFF123456u;
+        canvas.row(16383)[16383] = 0xFF654321u;
+        sum = recovery::CanvasCheckSum(canvas);
+        LeaveCopy(Root(), canvas, "/home/u/huge.bmp");
+    }
+    offer = [](frmRecover& o) {
+        ASSERT_EQ(o.lstCopies->count(), 1);
+        EXPECT_TRUE(o.lstCopies->item(0)->text().contains("16384 x 16384"));
+        o.cmdRecover->click();
+    };
+    StartWithRecovery();
+    EXPECT_EQ(offers, 1);
+    const raster::Surface& image = window->SrcDc.Image();
+    ASSERT_EQ(image.width(), 16384);
+    ASSERT_EQ(image.height(), 16384);
+    EXPECT_EQ(recovery::CanvasCheckSum(image), sum);
+    EXPECT_EQ(window->PanelText(1), "/home/u/huge.bmp");
+    EXPECT_EQ(window->windowTitle(), kCaptionModified);
+    EXPECT_TRUE(errors.empty());
 }
 
 TEST_F(RecoveryWindowTest, ReadOnlyStateFolderIsSaidOnceAndTheProgramWorks) {
