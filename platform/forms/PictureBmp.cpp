@@ -90,6 +90,7 @@ class MaskChannel {
           m_bits(mask ? std::bit_width(mask >> m_shift) : 0) {}
     bool present() const { return m_bits > 0; }
     std::uint32_t operator()(std::uint32_t pixel) const {
+        if (m_bits == 0) return 0;  // a channel without bits is dark
         const std::uint32_t v = (pixel & m_mask) >> m_shift;
         if (m_bits >= 8) return v >> (m_bits - 8);
         // Fewer than 8 bits: the value repeated from the top, so all ones widen to 255.

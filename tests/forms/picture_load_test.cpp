@@ -428,6 +428,8 @@ TEST(LoadPicture, MaskedBitmapsWidenEachChannelToFullIntensity) {
          Rgb{0x88, 0xAA, 0x44}},
         {"32-bit 10-10-10", fixtures::BmpMasked(1, 1, 32, 3, 40, {0x3FF00000, 0xFFC00, 0x3FF}, {0x3FF003FF}),
          Rgb{255, 0, 255}},
+        {"a channel without a mask is 0",
+         fixtures::BmpMasked(1, 1, 16, 3, 56, {0, 0x00F0, 0x000F, 0xF000}, {0xF0FF}), Rgb{0, 0xFF, 0xFF}},
         {"32-bit red, alpha mask, alpha all 0 (124-byte header)",
          fixtures::BmpMasked(2, 1, 32, 3, 124, {0xFF0000, 0xFF00, 0xFF, 0xFF000000},
                              {0x00FF0000, 0x00FF0000}),
