@@ -28,9 +28,9 @@ sleep 0.8
 
 q_client_area
 
-# The canvas's pixel (0, 0) in client pixels: strip 112 + 3, top bar 43 + 2.
-ox=$((112 + 3))
-oy=$((43 + 2))
+# The canvas's pixel (0, 0) in client pixels: the viewport at (113, 42), the canvas at (3, 2) in it.
+ox=$((113 + 3))
+oy=$((42 + 2))
 # The black canvas itself fixes its origin on screen exactly: its first black row and column near
 # the place the layout gives.
 for dy in $(seq -6 6); do
