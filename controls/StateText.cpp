@@ -56,6 +56,24 @@ int TextWidth(const QFont& font, const QString& text) {
     return QFontMetrics(Aliased(font)).horizontalAdvance(text);
 }
 
+void PaintStateText(QPainter& p, const QFont& font, const QString& text, int x, int y, unsigned flags,
+                    raster::COLORREF textColor) {
+    PrefixText t;
+    if (flags & DST_PREFIXTEXT)
+        t = ParsePrefixText(text);
+    else
+        t.display = text;
+    if (t.display.isEmpty()) return;
+    const QFont f = Aliased(font);
+    p.setFont(f);
+    if (flags & DSS_DISABLED) {
+        DrawPass(p, f, t, x + 1, y + 1, raster::GetSysColor(raster::COLOR_BTNHIGHLIGHT));
+        DrawPass(p, f, t, x, y, raster::GetSysColor(raster::COLOR_BTNSHADOW));
+    } else {
+        DrawPass(p, f, t, x, y, textColor);
+    }
+}
+
 bool DrawStateText(raster::HDC dc, const QFont& font, const QString& text, int x, int y, unsigned flags) {
     if (dc == nullptr || dc->surface == nullptr || dc->surface->empty()) return false;
     raster::Surface& s = *dc->surface;
@@ -71,13 +89,7 @@ bool DrawStateText(raster::HDC dc, const QFont& font, const QString& text, int x
                  QImage::Format_RGB32);
     {
         QPainter p(&image);
-        p.setFont(f);
-        if (flags & DSS_DISABLED) {
-            DrawPass(p, f, t, x + 1, y + 1, raster::GetSysColor(raster::COLOR_BTNHIGHLIGHT));
-            DrawPass(p, f, t, x, y, raster::GetSysColor(raster::COLOR_BTNSHADOW));
-        } else {
-            DrawPass(p, f, t, x, y, dc->textColor);
-        }
+        PaintStateText(p, font, text, x, y, flags, dc->textColor);
     }
     const QFontMetrics fm(f);
     dc->touch(raster::RECT{x, y, x + fm.horizontalAdvance(t.display) + 2, y + fm.height() + 2});

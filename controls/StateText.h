@@ -4,6 +4,7 @@
 // so every text pixel is exactly the text colour (or one of the two emboss colours).
 // Needs a QGuiApplication (fonts).
 #pragma once
+class QPainter;
 #include <QFont>
 #include <QString>
 
@@ -34,5 +35,11 @@ int TextWidth(const QFont& font, const QString& text);
 // text is drawn as written. Clipped to the surface; the touched box goes into dc->dirty.
 // Returns false (drawing nothing) for a null context or one without a surface.
 bool DrawStateText(raster::HDC dc, const QFont& font, const QString& text, int x, int y, unsigned flags);
+
+// The same text drawn with `painter` in its own coordinates, in `textColor` (or embossed with
+// DSS_DISABLED). On a widget of a high-density screen the glyphs come out at the screen's
+// resolution rather than magnified from the control's pixels.
+void PaintStateText(QPainter& painter, const QFont& font, const QString& text, int x, int y, unsigned flags,
+                    raster::COLORREF textColor);
 
 }  // namespace controls

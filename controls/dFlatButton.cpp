@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QFocusEvent>
 #include <QMouseEvent>
+#include <QPainter>
 
 #include "controls/ControlFaces.h"
 #include "controls/ControlSupport.h"
@@ -90,6 +91,7 @@ void dFlatButton::Cls() {
 
 void dFlatButton::DrawButton(bool pressed) {
     Cls();
+    m_deviceCaption.reset();
     SetRect(&m_layoutRect, 0, 0, Nearest(m_surface.width()), Nearest(m_surface.height()));
     const int iconTop = FlatButtonIconTop(m_layoutRect.bottom);
     const bool hasIcon = !m_picture.empty();
@@ -110,10 +112,15 @@ void dFlatButton::DrawButton(bool pressed) {
 void dFlatButton::DrawCaption(raster::HDC dc, int x, int y, const QString& text, bool enabled,
                               std::int32_t color) {
     if (dc == nullptr) return;
-    const raster::COLORREF remembered = raster::GetTextColor(dc);
-    raster::SetTextColor(dc, raster::ResolveOleColor(color));
-    DrawStateText(dc, font(), text, x, y, DST_PREFIXTEXT | (enabled ? 0u : DSS_DISABLED));
-    raster::SetTextColor(dc, remembered);
+    const unsigned flags = DST_PREFIXTEXT | (enabled ? 0u : DSS_DISABLED);
+    if (dc == &m_dc && devicePixelRatioF() > 1.0) {
+        m_deviceCaption = DeviceCaption{x, y, text, flags, raster::ResolveOleColor(color)};
+    } else {
+        const raster::COLORREF remembered = raster::GetTextColor(dc);
+        raster::SetTextColor(dc, raster::ResolveOleColor(color));
+        DrawStateText(dc, font(), text, x, y, flags);
+        raster::SetTextColor(dc, remembered);
+    }
     m_captionOrigin = raster::POINT{x, y};
 }
 
@@ -149,6 +156,11 @@ void dFlatButton::paintEvent(QPaintEvent*) {
     m_repaintRequested = false;
     m_ownDrawingShown = false;
     PaintSurface(*this, m_surface);
+    if (m_deviceCaption) {
+        QPainter painter(this);
+        PaintStateText(painter, font(), m_deviceCaption->text, m_deviceCaption->x, m_deviceCaption->y,
+                       m_deviceCaption->flags, m_deviceCaption->color);
+    }
 }
 
 void dFlatButton::resizeEvent(QResizeEvent* event) {

@@ -17,6 +17,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 #include <QFont>
 #include <QString>
@@ -158,6 +159,15 @@ class dFlatButton : public QWidget {
     bool m_painting = false;
     raster::RECT m_layoutRect;
     raster::POINT m_captionOrigin;
+    // On a high-density screen the caption is not drawn into the surface but over it at paint
+    // time, at the screen's resolution.
+    struct DeviceCaption {
+        int x = 0, y = 0;
+        QString text;
+        unsigned flags = 0;
+        raster::COLORREF color = 0;
+    };
+    std::optional<DeviceCaption> m_deviceCaption;
 
     raster::Surface m_surface;
     raster::Surface m_face;    // the surface's background picture
