@@ -296,6 +296,10 @@ class frmmain : public QMainWindow {
     void mnuCopy_Click();
     void mnuCut_Click();
     void mnuPaste_Click();
+    // Paste's source: the picture another program put on the desktop clipboard since this
+    // program's last copy goes into pDesktopPaste (PasteFromDesktop); otherwise pSrc21 is pasted.
+    // One that cannot be read or is larger than a canvas may be gets the error window: false.
+    bool TakeDesktopPicture();
     void CopySelection(bool DoCopy, bool ClearAfter);
     bool SelectionVisible() const;
     void SelectionRubberBand(float X, float Y);
@@ -333,6 +337,8 @@ class frmmain : public QMainWindow {
     // Hidden off-screen buffers (magenta background).
     forms::PictureBox pSrc2;
     forms::PictureBox pSrc21;
+    forms::PictureBox pDesktopPaste;  // the picture pasted from another program
+    bool PasteFromDesktop = false;
     forms::PictureBox SrcBrush1;
     forms::PictureBox SrcBrush2;
     forms::PictureBox pMask;

@@ -1,14 +1,17 @@
 // frmmain's selection and its own clipboard: the selection rubber band of tool 0 (the overlay
 // shpSelect), Copy, Cut and the Delete key (Cut), the clipboard picture pSrc21 with its built-in
 // picture, and Paste: the picture follows the pointer while a button is held and is put down at the
-// release, with the canvas back colour see-through while the transparent item is ticked. Nothing is
-// exchanged with the system clipboard.
+// release, with the canvas back colour see-through while the transparent item is ticked. The
+// desktop clipboard is shared with other programs: every copy is put there too, and Paste takes the
+// picture another program has put there since (held in pDesktopPaste), else the clipboard picture.
 #include <QAction>
 #include <cmath>
 
 #include "app/ErrorReport.h"
 #include "app/ShapeOverlay.h"
 #include "app/frmmain.h"
+#include "document/frmNew.h"
+#include "platform/forms/DesktopClipboard.h"
 #include "platform/forms/RuntimeError.h"
 #include "platform/raster/Gdi.h"
 
@@ -39,6 +42,8 @@ forms::Picture builtInClipboardPicture() {
 
 void frmmain::ConnectEditCommands() {
     pSrc21.SetPicture(builtInClipboardPicture());
+    pDesktopPaste.SetAutoSize(true);
+    pDesktopPaste.SetVisible(false);
     connect(mnuCut, &QAction::triggered, this, [this] { mnuCut_Click(); });
     connect(mnuCopy, &QAction::triggered, this, [this] { mnuCopy_Click(); });
     connect(mnuPaste, &QAction::triggered, this, [this] { mnuPaste_Click(); });
@@ -67,6 +72,8 @@ void frmmain::CopySelection(bool DoCopy, bool ClearAfter) {
     raster::BitBlt(pSrc21.hDC(), 0, 0, pSrc21.ScaleWidth(), pSrc21.ScaleHeight(), SrcDc.ImageDC(), sel.left(),
                    sel.top());
     pSrc21.Refresh();
+    // Other programs can paste it from now on.
+    forms::PutPictureOnDesktop(pSrc21.Image());
     if (!ClearAfter) return;
     // The cleared area is exactly the copied one: a wider current line would reach beyond the
     // selection and erase pixels that went nowhere.
@@ -105,7 +112,27 @@ void frmmain::mnuCut_Click() {
     }
 }
 
+bool frmmain::TakeDesktopPicture() {
+    PasteFromDesktop = false;
+    if (!forms::DesktopHasForeignPicture()) return true;
+    try {
+        const forms::Picture picture = forms::TakeDesktopPicture();
+        if (picture.empty()) return true;
+        // No larger than a canvas may be, as for an opened picture.
+        if (!CanvasPixelsAllowed(picture.Width(), picture.Height())) forms::Raise(forms::kErrOutOfMemory);
+        // Transparent parts take the canvas colour, which the transparent paste then skips.
+        pDesktopPaste.SetPicture(picture);
+        pDesktopPaste.SetBackColor(SrcDc.BackColor());
+        PasteFromDesktop = true;
+        return true;
+    } catch (const forms::RuntimeError& e) {
+        ErrorReport::Report(this, e);
+        return false;
+    }
+}
+
 void frmmain::mnuPaste_Click() {
+    if (!TakeDesktopPicture()) return;
     PasteMode = true;
     CurrentTool = kToolNone;
     ShowHint(kPasteHint);
@@ -117,12 +144,13 @@ void frmmain::PastePreview(float X, float Y) {
 }
 
 void frmmain::PastePlace(float X, float Y) {
-    const int w = pSrc21.ScaleWidth();
-    const int h = pSrc21.ScaleHeight();
+    forms::PictureBox& picture = PasteFromDesktop ? pDesktopPaste : pSrc21;
+    const int w = picture.ScaleWidth();
+    const int h = picture.ScaleHeight();
     if (w <= 0 || h <= 0) return;
     const int left = nearest(X - static_cast<float>(w / 2));
     const int top = nearest(Y - static_cast<float>(h / 2));
-    raster::HDC source = pSrc21.hDC();
+    raster::HDC source = picture.hDC();
     if (MnuDQue->isChecked())
         raster::TransparentBlt(SrcDc.hDC(), left, top, w, h, source, 0, 0, w, h,
                                raster::ResolveOleColor(SrcDc.BackColor()));
