@@ -11,6 +11,10 @@
 //   save_canvas_4000x3000/ours  mnuSave_Click writing the canvas as a bitmap (atomic replacement)
 //   save_canvas_4000x3000/floor a plain open / write() / fsync / close of the same number of bytes,
 //                               the fsync being what the save's atomic replacement does as well
+//   open_png_4000x3000/ours     the open menu item as above, of a PNG of the same picture
+//   open_png_4000x3000/floor    decoding that PNG with Qt's image reader alone
+//   export_png_4000x3000/ours   the export menu item writing the canvas as PNG (atomic and synced)
+//   export_png_4000x3000/floor  Qt's PNG writer alone, writing the same pixels to a file
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -21,6 +25,7 @@
 #include <QDialog>
 #include <QImage>
 #include <QImageReader>
+#include <QImageWriter>
 #include <QTemporaryDir>
 #include <cstdlib>
 #include <memory>
@@ -156,6 +161,55 @@ void SaveFloor(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * BitmapBytes()));
 }
 
+QString PngFile() {
+    static const QString path = [] {
+        const QString p = Folder().path() + "/photo.png";
+        QImage(JpegFile()).save(p, "PNG");
+        return p;
+    }();
+    return path;
+}
+
+void OpenPngOurs(benchmark::State& state) {
+    OpenIntoFreshWindow(state, PngFile(), kW);
+}
+
+void OpenPngFloor(benchmark::State& state) {
+    const QString path = PngFile();
+    for (auto _ : state) {
+        QImageReader reader(path);
+        QImage image = reader.read();
+        benchmark::DoNotOptimize(image.bits());
+    }
+}
+
+// A window whose canvas holds the 4000 x 3000 photo.
+std::unique_ptr<Window> PhotoWindow() {
+    auto window = std::make_unique<Window>();
+    window->answer = JpegFile();
+    window->w->mnuOpen_Click();
+    return window;
+}
+
+void ExportPngOurs(benchmark::State& state) {
+    const auto window = PhotoWindow();
+    window->answer = Folder().path() + "/exported.png";  // the driver chooses the first entry, PNG
+    for (auto _ : state) window->w->mnuExport->trigger();
+    if (QImageReader(window->answer).size() != QSize(kW, kH)) state.SkipWithError("no PNG was exported");
+}
+
+void ExportPngFloor(benchmark::State& state) {
+    const auto window = PhotoWindow();
+    const raster::Surface& pixels = window->w->SrcDc.Image();
+    const QImage same(reinterpret_cast<const uchar*>(pixels.data()), pixels.width(), pixels.height(),
+                      static_cast<qsizetype>(pixels.stride()) * 4, QImage::Format_RGB32);
+    const QString path = Folder().path() + "/qt.png";
+    for (auto _ : state) {
+        QImageWriter writer(path, "png");
+        benchmark::DoNotOptimize(writer.write(same));
+    }
+}
+
 }  // namespace
 
 BENCHMARK(OpenOurs)->Name("open_jpeg_4000x3000/ours")->Unit(benchmark::kMillisecond);
@@ -164,6 +218,10 @@ BENCHMARK(OpenQt)->Name("open_jpeg_4000x3000/qt")->Unit(benchmark::kMillisecond)
 BENCHMARK(OpenLargest)->Name("open_jpeg_16384x16384/ours")->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(SaveOurs)->Name("save_canvas_4000x3000/ours")->Unit(benchmark::kMillisecond);
 BENCHMARK(SaveFloor)->Name("save_canvas_4000x3000/floor")->Unit(benchmark::kMillisecond);
+BENCHMARK(OpenPngOurs)->Name("open_png_4000x3000/ours")->Unit(benchmark::kMillisecond);
+BENCHMARK(OpenPngFloor)->Name("open_png_4000x3000/floor")->Unit(benchmark::kMillisecond);
+BENCHMARK(ExportPngOurs)->Name("export_png_4000x3000/ours")->Unit(benchmark::kMillisecond);
+BENCHMARK(ExportPngFloor)->Name("export_png_4000x3000/floor")->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 0);
