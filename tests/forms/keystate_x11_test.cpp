@@ -5,58 +5,16 @@
 
 #include <QApplication>
 
-#include <poll.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-#include <csignal>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <string>
 
 #include "platform/forms/StatusBar.h"
-
-extern char** environ;
+#include "tests/support/XvfbServer.h"
 
 namespace {
 
-pid_t g_xvfb = -1;
 std::string g_display;
-
-void stopXvfb() {
-    if (g_xvfb <= 0) return;
-    kill(g_xvfb, SIGTERM);
-    waitpid(g_xvfb, nullptr, 0);
-    g_xvfb = -1;
-}
-
-// Lets Xvfb pick a free display itself (-displayfd): it writes the number once it accepts clients.
-bool startXvfb() {
-    if (!std::filesystem::exists("/usr/bin/Xvfb")) return false;
-    int fds[2];
-    if (pipe(fds) != 0) return false;
-    const std::string fd = std::to_string(fds[1]);
-    const char* argv[] = {"Xvfb",       "-displayfd", fd.c_str(), "-screen", "0",
-                          "640x480x24", "-nolisten",  "tcp",      nullptr};
-    const bool spawned =
-        posix_spawn(&g_xvfb, "/usr/bin/Xvfb", nullptr, nullptr, const_cast<char**>(argv), environ) == 0;
-    close(fds[1]);
-    std::string number;
-    pollfd wait{fds[0], POLLIN, 0};
-    while (spawned && poll(&wait, 1, 10000) > 0) {
-        char c = 0;
-        if (read(fds[0], &c, 1) != 1 || c == '\n') break;
-        number.push_back(c);
-    }
-    close(fds[0]);
-    if (number.empty()) {
-        stopXvfb();
-        return false;
-    }
-    g_display = ":" + number;
-    return true;
-}
 
 bool xdotool(const char* key) {
     if (!std::filesystem::exists("/usr/bin/xdotool")) return false;
@@ -91,7 +49,9 @@ int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     // Test discovery only lists the tests: no server, no application.
     if (::testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();
-    if (startXvfb()) {
+    testing_x11::XvfbServer server;
+    if (server.start()) {
+        g_display = server.display();
         setenv("DISPLAY", g_display.c_str(), 1);
         setenv("QT_QPA_PLATFORM", "xcb", 1);
     } else {
@@ -102,6 +62,6 @@ int main(int argc, char** argv) {
         QApplication app(argc, argv);
         rc = RUN_ALL_TESTS();
     }
-    stopXvfb();
+    server.stop();
     return rc;
 }
