@@ -235,7 +235,7 @@ void PictureBox::notifyState() {
     if (m_view) m_view->stateChanged();
 }
 
-raster::HDC PictureBox::hDC() {
+raster::RecordedDeviceContext* PictureBox::hDC() {
     // Transient marks go over an up-to-date screen of their own, so that a later Refresh has only
     // them to wipe.
     if (!m_autoRedraw) {

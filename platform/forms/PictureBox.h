@@ -182,11 +182,13 @@ class PictureBox {
     // font (Font) and text colour (ForeColor) follow the attributes. What is drawn through it is
     // recorded in its dirty rectangle and reaches the screen at the next flushScreen / Refresh.
     // The pointer stays valid for the life of the box; a mode change makes hDC() return the other.
-    raster::HDC hDC();
+    // Its surface is read-only through it (target()): pixels change only through the drawing
+    // functions, which record what they changed.
+    raster::RecordedDeviceContext* hDC();
     // The device context of the image whatever the mode, mainly as the source of a blit that reads
     // the document while the box draws transiently. What is drawn through it is recorded as hDC()'s
     // is in persistent mode.
-    raster::HDC ImageDC() { return &m_imageDc; }
+    raster::RecordedDeviceContext* ImageDC() { return &m_imageDc; }
 
     // ---- Attributes ---------------------------------------------------------------------------
     OleColor BackColor() const { return m_backColor; }
@@ -311,7 +313,7 @@ class PictureBox {
     PictureBoxView* view() const { return m_view; }
 
   private:
-    raster::DeviceContext& target() { return m_autoRedraw ? m_imageDc : m_screenDc; }
+    raster::RecordedDeviceContext& target() { return m_autoRedraw ? m_imageDc : m_screenDc; }
     raster::LineAttributes lineAttributes(OleColor color) const;
     void syncAttributes();
     void clearImageToBackground();
@@ -333,8 +335,8 @@ class PictureBox {
     raster::Surface m_image;
     raster::Surface m_screen;    // no pixels while m_screenShared
     bool m_screenShared = true;  // the screen is the image (no transient marks)
-    raster::DeviceContext m_imageDc;
-    raster::DeviceContext m_screenDc;
+    raster::RecordedDeviceContext m_imageDc;
+    raster::RecordedDeviceContext m_screenDc;
     raster::RECT m_pendingImage;  // image changes not yet on the screen
     raster::RECT m_transient;     // screen area that differs from the image
     PictureBoxView* m_view = nullptr;

@@ -86,6 +86,18 @@ struct DeviceContext {
 };
 using HDC = DeviceContext*;
 
+// A device context whose owner records what is drawn on it (a picture box keeps a record of the
+// tiles its image's context changed). It passes to every drawing function as an HDC, and those
+// record their rectangles in `dirty`; its surface is not reachable for writing through it, since
+// such a write would change pixels past the owner's record. target() reads the surface.
+struct RecordedDeviceContext : DeviceContext {
+    using DeviceContext::DeviceContext;
+    const Surface* target() const { return surface; }
+
+  private:
+    using DeviceContext::surface;
+};
+
 Pen SelectPen(HDC dc, const Pen& pen);          // returns the previous pen
 Brush SelectBrush(HDC dc, const Brush& brush);  // returns the previous brush
 int SetStretchBltMode(HDC dc, int mode);        // returns the previous mode

@@ -185,12 +185,12 @@ TEST(PictureBoxLayers, PictureTakeSurfaceMovesOnlyUnsharedPixels) {
 
 TEST(PictureBoxLayers, HdcFollowsTheMode) {
     PictureBox box(20, 20);
-    EXPECT_EQ(box.hDC()->surface, &box.Image());
+    EXPECT_EQ(box.hDC()->target(), &box.Image());
     box.SetAutoRedraw(false);
-    EXPECT_NE(box.hDC()->surface, &box.Image());
-    EXPECT_EQ(box.hDC()->surface, &box.screenPixels());
+    EXPECT_NE(box.hDC()->target(), &box.Image());
+    EXPECT_EQ(box.hDC()->target(), &box.screenPixels());
     box.SetAutoRedraw(true);
-    EXPECT_EQ(box.hDC()->surface, &box.Image());
+    EXPECT_EQ(box.hDC()->target(), &box.Image());
 }
 
 TEST(PictureBoxLayers, HdcCarriesTheAttributes) {

@@ -10,6 +10,8 @@ void Write(forms::PictureBox& box) {
     box.ReplaceImage(raster::Surface(box.ScaleWidth(), box.ScaleHeight()));
     raster::SetPixel(box.hDC(), 0, 0, 0);
     (void)box.Image().at(0, 0);
+    (void)box.hDC()->target()->at(0, 0);
+    raster::BitBlt(box.hDC(), 0, 0, 1, 1, box.ImageDC(), 0, 0);
 #elif WRITE_CASE == 1
     box.Image().at(0, 0) = 1;
 #elif WRITE_CASE == 2
@@ -28,5 +30,12 @@ void Write(forms::PictureBox& box) {
 #elif WRITE_CASE == 8
     auto writer = box.WriteImage();
     auto copy = writer;  // a copy would record the rectangle twice, or after the box has moved on
+#elif WRITE_CASE == 9
+    box.hDC()->surface->at(0, 0) = 1;
+#elif WRITE_CASE == 10
+    box.ImageDC()->surface->fill(0);
+#elif WRITE_CASE == 11
+    raster::Surface* surface = box.hDC()->target();
+    (void)surface;
 #endif
 }
