@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QWheelEvent>
 #include <cmath>
+#include <functional>
 
 #include "app/Settings.h"
 #include "app/ShapeOverlay.h"
@@ -65,7 +66,8 @@ class ZoomTest : public MainWindowTest {
     }
     // One pixel of the image, shown as the canvas shows a change.
     void SetPixel(int x, int y, raster::COLORREF c) {
-        window->SrcDc.WriteImage(raster::RECT{x, y, x + 1, y + 1})->fillRect(raster::RECT{x, y, x + 1, y + 1}, c);
+        window->SrcDc.WriteImage(raster::RECT{x, y, x + 1, y + 1})
+            ->fillRect(raster::RECT{x, y, x + 1, y + 1}, c);
         window->SrcDc.Refresh();
     }
     // The continuous canvas point under a pHolder position.
@@ -76,6 +78,7 @@ struct ToolCase {
     int tool;
     const char* name;
     std::vector<QPointF> points;
+    std::function<void()> prepare;  // after the tool is chosen, before the gesture
 };
 
 TEST_F(ZoomTest, EveryToolDrawsTheSameCanvasPixelsAtEveryZoom) {
@@ -97,6 +100,22 @@ TEST_F(ZoomTest, EveryToolDrawsTheSameCanvasPixelsAtEveryZoom) {
         {kToolGradient, "gradient", stroke},
         {kToolPolygon, "polygon", stroke},
         {kToolFill, "fill", {{130, 130}}},
+        {kToolClone, "clone stamp", stroke,
+         [this] {
+             // Alt+click marks the source, through the widget like the stroke.
+             Mouse(QEvent::MouseButtonPress, ScreenOf(110, 101), Qt::LeftButton, Qt::LeftButton,
+                   Qt::AltModifier);
+             Mouse(QEvent::MouseButtonRelease, ScreenOf(110, 101), Qt::LeftButton, Qt::NoButton,
+                   Qt::AltModifier);
+         }},
+        {kToolNone, "paste", stroke,
+         [this] {
+             // A copy of a piece of the black bar, pasted with the stroke placing it.
+             window->shpSelect->setGeometry(95, 95, 30, 12);
+             window->shpSelect->show();
+             window->mnuCopy_Click();
+             window->mnuPaste_Click();
+         }},
     };
     for (const double zoom : {4.0, 0.25}) {
         for (const ToolCase& c : cases) {
@@ -108,6 +127,7 @@ TEST_F(ZoomTest, EveryToolDrawsTheSameCanvasPixelsAtEveryZoom) {
             window->SrcDc.Refresh();
             const raster::Surface blank = window->SrcDc.Image();
             SelectTool(c.tool);
+            if (c.prepare) c.prepare();
             ViewGesture(c.points);
             const raster::Surface atActual = window->SrcDc.Image();
             const QRect selectionAtActual = window->shpSelect->geometry();
@@ -116,6 +136,8 @@ TEST_F(ZoomTest, EveryToolDrawsTheSameCanvasPixelsAtEveryZoom) {
             window->SrcDc.ReplaceImage(blank);
             window->SrcDc.Refresh();
             window->SetZoom(zoom);
+            SelectTool(c.tool);
+            if (c.prepare) c.prepare();
             ViewGesture(c.points);
             EXPECT_EQ(window->SrcDc.Image(), atActual);
             EXPECT_EQ(window->shpSelect->geometry(), selectionAtActual);
