@@ -6,14 +6,23 @@
 #include <unistd.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QImageReader>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include "app/Settings.h"
 #include "document/open_save.h"
+#include "platform/forms/ModalRunner.h"
+#include "platform/forms/UiSetup.h"
 #include "tests/document/DocumentFixture.h"
 
 namespace {
@@ -183,6 +192,60 @@ TEST_F(ExportTest, AFailedWriteKeepsTheOldFileAndShowsTheError) {
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), "the old file");
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"old.png"});  // nothing left
+}
+
+// Through the real file dialog: a bare name typed over an existing "keep me.png" is asked about
+// under that full name, in Chinese, before anything is written; "No" (then cancel) leaves the
+// file, "Yes" replaces it with the canvas as PNG.
+TEST_F(ExportTest, ReplacingAFileUnderTheAddedExtensionAsksFirst) {
+    ASSERT_TRUE(forms::InstallRuntimeUi(*qApp).translationLoaded);
+    const QString path = Path("keep me.png");
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("the old file");
+    }
+    Start();
+    Draw();
+    window->LastFolder = m_files.path();
+    forms::SetFileDialogDriver({});  // the real dialog from here on
+    for (const QMessageBox::StandardButton answer : {QMessageBox::No, QMessageBox::Yes}) {
+        SCOPED_TRACE(answer == QMessageBox::No ? "No" : "Yes");
+        QString question;
+        forms::ScopedModalRunner fileDialog([&](QDialog& form, QWidget*) {
+            auto* fd = qobject_cast<QFileDialog*>(&form);
+            if (!fd) {
+                form.reject();
+                return form.result();
+            }
+            fd->show();
+            fd->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QStringLiteral("keep me"));
+            // The question is a modal box in a loop of its own: answered from a timer.
+            QTimer::singleShot(0, [&] {
+                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                if (!box) return;
+                question = box->text();
+                box->button(answer)->click();
+            });
+            for (auto* buttons : fd->findChildren<QDialogButtonBox*>())
+                if (QPushButton* b = buttons->button(QDialogButtonBox::Save)) b->click();
+            if (fd->isVisible()) fd->reject();  // "No" leaves the dialog open: the user cancels
+            return fd->result();
+        });
+        window->mnuExport->trigger();
+        EXPECT_TRUE(question.contains(QStringLiteral("keep me.png"))) << question.toStdString();
+        EXPECT_TRUE(question.contains(QStringLiteral("替换"))) << question.toStdString();
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        if (answer == QMessageBox::No) {
+            EXPECT_EQ(f.readAll(), "the old file");
+        } else {
+            f.close();
+            EXPECT_EQ(Difference(window->SrcDc.Image(), path), 0);
+        }
+    }
+    EXPECT_TRUE(errors.empty());
+    EXPECT_FALSE(QFile::exists(Path("keep me")));
 }
 
 }  // namespace
