@@ -530,6 +530,7 @@ class frmmain : public QMainWindow {
     void ScrollViewportBy(int dx, int dy);
     bool WheelOverViewport(QWheelEvent* event);
     bool PanOverCanvas(QEvent* event);
+    void NoteSpaceKey(QObject* watched, QEvent* event);
     int m_wheelZoomTurn = 0;  // angle of wheel turned with Ctrl towards the next level
     bool m_spaceHeld = false;
     bool m_panning = false;

@@ -3,6 +3,7 @@
 // sideways) and Space+drag panning. Every scroll goes through hBar and vBar, so their ranges and
 // positions stay the one truth of where the canvas is.
 #include <QAction>
+#include <QFocusEvent>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMenu>
@@ -169,6 +170,7 @@ void frmmain::ScrollViewportBy(int dx, int dy) {
 }
 
 bool frmmain::ViewportInputEvent(QObject* watched, QEvent* event) {
+    NoteSpaceKey(watched, event);
     if (!SrcDcView || (watched != SrcDcView && watched != pHolder)) return false;
     if (event->type() == QEvent::Wheel) return WheelOverViewport(static_cast<QWheelEvent*>(event));
     if (watched == SrcDcView) return PanOverCanvas(event);
@@ -215,15 +217,39 @@ bool frmmain::WheelOverViewport(QWheelEvent* event) {
     return true;
 }
 
-bool frmmain::PanOverCanvas(QEvent* event) {
+// Space held anywhere in this window arms the pan, whichever control has the keyboard focus (right
+// after a click on a tool's button it is that button). The key is only noted, never used up, so it
+// reaches the focused control as before. The window losing the focus disarms it, since the release
+// then goes elsewhere.
+void frmmain::NoteSpaceKey(QObject* watched, QEvent* event) {
     switch (event->type()) {
         case QEvent::KeyPress:
         case QEvent::KeyRelease: {
             auto* key = static_cast<QKeyEvent*>(event);
-            if (key->key() == Qt::Key_Space && !key->isAutoRepeat())
-                m_spaceHeld = event->type() == QEvent::KeyPress;
-            return false;  // the key goes on to the canvas as before
+            auto* widget = qobject_cast<QWidget*>(watched);
+            if (key->key() != Qt::Key_Space || key->isAutoRepeat() || !widget || widget->window() != this)
+                return;
+            m_spaceHeld = event->type() == QEvent::KeyPress;
+            return;
         }
+        case QEvent::WindowDeactivate:
+            if (watched == this) m_spaceHeld = false;
+            return;
+        case QEvent::FocusOut: {
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            auto* widget = qobject_cast<QWidget*>(watched);
+            if (widget && widget->window() == this &&
+                (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason))
+                m_spaceHeld = false;
+            return;
+        }
+        default:
+            return;
+    }
+}
+
+bool frmmain::PanOverCanvas(QEvent* event) {
+    switch (event->type()) {
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick: {
             auto* mouse = static_cast<QMouseEvent*>(event);

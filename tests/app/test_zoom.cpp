@@ -17,6 +17,7 @@
 #include "app/Settings.h"
 #include "app/ShapeOverlay.h"
 #include "app/frmmain.h"
+#include "controls/dFlatButton.h"
 #include "platform/forms/PictureBoxWidget.h"
 #include "platform/forms/StatusBar.h"
 #include "tests/tools/MainWindowFixture.h"
@@ -247,6 +248,59 @@ TEST_F(ZoomTest, SpaceDragPansWithoutDrawing) {
     // Without Space the same drag draws again.
     ViewGesture({{600, 500}, {650, 530}});
     EXPECT_NE(window->SrcDc.Image(), before);
+}
+
+// Right after a click on a tool's button the keyboard focus is on the button, not the canvas: Space
+// held there still arms the pan. Letting go, or the window losing the focus, disarms it.
+TEST_F(ZoomTest, SpaceHeldOnAToolButtonPansTheCanvas) {
+    Start();
+    SetCanvas(2000, 1500);
+    PaintCanvas(RGB(255, 255, 255));
+    window->SetZoom(4.0);
+    window->hBar->setValue(300);
+    window->vBar->setValue(200);
+    controls::dFlatButton* pencil = window->cmdtool[kToolPencil];
+    const QPointF middle = QPointF(pencil->width(), pencil->height()) / 2;
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent click(type, middle, pencil->mapToGlobal(middle), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(pencil, &click);
+    }
+    ASSERT_EQ(window->CurrentTool, kToolPencil);
+    const raster::Surface before = window->SrcDc.Image();
+    auto space = [&](QEvent::Type type, bool repeat = false) {
+        QKeyEvent key(type, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), repeat);
+        QApplication::sendEvent(pencil, &key);
+    };
+    auto drag = [&](QPointF start) {
+        Mouse(QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
+        Mouse(QEvent::MouseMove, start + QPointF(50, 30), Qt::NoButton, Qt::LeftButton);
+        Mouse(QEvent::MouseButtonRelease, start + QPointF(50, 30), Qt::LeftButton, Qt::NoButton);
+    };
+    space(QEvent::KeyPress);
+    space(QEvent::KeyPress, true);  // the key's auto-repeat changes nothing
+    drag({400, 300});
+    EXPECT_EQ(window->hBar->value(), 250);
+    EXPECT_EQ(window->vBar->value(), 170);
+    EXPECT_EQ(window->SrcDc.Image(), before);
+    // An auto-repeated release is no release: still panning.
+    space(QEvent::KeyRelease, true);
+    drag({400, 300});
+    EXPECT_EQ(window->hBar->value(), 200);
+    EXPECT_EQ(window->SrcDc.Image(), before);
+    // The window losing the focus forgets the held key: the same drag draws.
+    QEvent deactivate(QEvent::WindowDeactivate);
+    QApplication::sendEvent(window.get(), &deactivate);
+    drag({400, 300});
+    EXPECT_EQ(window->hBar->value(), 200);
+    EXPECT_NE(window->SrcDc.Image(), before);
+    // Held again and let go: the drag draws as well.
+    const raster::Surface drawn = window->SrcDc.Image();
+    space(QEvent::KeyPress);
+    space(QEvent::KeyRelease);
+    drag({600, 100});
+    EXPECT_EQ(window->hBar->value(), 200);
+    EXPECT_NE(window->SrcDc.Image(), drawn);
 }
 
 TEST_F(ZoomTest, FitToWindow) {
