@@ -24,6 +24,13 @@ QString shortest(float v) {
     const auto r = std::to_chars(buf, buf + sizeof buf, v);
     return QString::fromLatin1(buf, static_cast<qsizetype>(r.ptr - buf));
 }
+
+// The canvas pixel shown under a pointer at canvas coordinate v of a zoomed view: rounding to
+// nearest names it. The small allowance sends a point on a pixel edge, whatever the float
+// rounding, to the pixel the view shows there.
+int pixelUnder(float v) {
+    return static_cast<int>(std::floor(static_cast<double>(v) + 0.5 + 1.0 / 256));
+}
 }  // namespace
 
 void frmmain::SrcDc_MouseDown(int Button, int Shift, float X, float Y) {
@@ -105,7 +112,11 @@ void frmmain::SrcDc_MouseMove(int Button, int /*Shift*/, float X, float Y) {
                 break;
         }
     }
-    SetPanelText(2, shortest(X) + u',' + shortest(Y));
+    // Zoomed, the point is fractional; the panel names the pixel under the pointer instead.
+    if (Zoom() == 1.0)
+        SetPanelText(2, shortest(X) + u',' + shortest(Y));
+    else
+        SetPanelText(2, QString::number(pixelUnder(X)) + u',' + QString::number(pixelUnder(Y)));
     if (CurrentTool == kToolSelect) ShowHint(kSelectHint);
     if (HintVisible()) MoveHintBox(X, Y);
 }

@@ -163,6 +163,24 @@ TEST_F(ZoomTest, SelectionAndStatusAreInCanvasPixels) {
     EXPECT_EQ(static_cast<QWidget*>(window->shpSelect)->geometry(), QRect(10, 12, 20, 28));
 }
 
+// Zoomed, the handlers get fractional canvas points, but the status panel names the canvas pixel
+// shown under the pointer: the one whose zoomed block holds the screen pixel.
+TEST_F(ZoomTest, StatusNamesThePixelUnderThePointer) {
+    Start();
+    SetCanvas(2000, 1500);
+    SelectTool(kToolPencil);
+    for (const double zoom : {4.0, 1.5, 2.0 / 3, 0.25, 32.0}) {
+        window->SetZoom(zoom);
+        for (const QPoint s : {QPoint(0, 0), QPoint(3, 4), QPoint(5, 7), QPoint(401, 299), QPoint(399, 600)}) {
+            Mouse(QEvent::MouseMove, QPointF(s), Qt::NoButton, Qt::NoButton);
+            const int x = static_cast<int>(std::floor((s.x() + 0.5) / zoom));
+            const int y = static_cast<int>(std::floor((s.y() + 0.5) / zoom));
+            EXPECT_EQ(window->PanelText(2).toStdString(), QStringLiteral("%1,%2").arg(x).arg(y).toStdString())
+                << "zoom " << zoom << " at " << s.x() << "," << s.y();
+        }
+    }
+}
+
 TEST_F(ZoomTest, CtrlWheelKeepsThePointUnderThePointer) {
     Start();
     SetCanvas(2000, 1500);
