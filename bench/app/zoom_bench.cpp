@@ -22,6 +22,7 @@
 #include "app/frmmain.h"
 #include "platform/forms/PictureBoxWidget.h"
 #include "platform/forms/StatusBar.h"
+#include "tests/support/OwnHome.h"
 
 namespace {
 constexpr int kBig = 16384;
@@ -147,6 +148,10 @@ void ReadPassFloor(benchmark::State& state) {
 }
 
 }  // namespace
+
+// The program's settings and state written by the benchmarked commands (recent files, recovery
+// copies) go to a home folder of this run's own, never to the user's.
+const testing_support::OwnHome kOwnHome __attribute__((init_priority(101)));
 
 int main(int argc, char** argv) {
     if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", /*overwrite=*/0);

@@ -36,6 +36,7 @@
 #include "platform/forms/CommonDialog.h"
 #include "platform/forms/ModalRunner.h"
 #include "platform/forms/Picture.h"
+#include "tests/support/OwnHome.h"
 #include "tests/support/ResidentMemory.h"
 
 namespace {
@@ -222,6 +223,10 @@ BENCHMARK(OpenPngOurs)->Name("open_png_4000x3000/ours")->Unit(benchmark::kMillis
 BENCHMARK(OpenPngFloor)->Name("open_png_4000x3000/floor")->Unit(benchmark::kMillisecond);
 BENCHMARK(ExportPngOurs)->Name("export_png_4000x3000/ours")->Unit(benchmark::kMillisecond);
 BENCHMARK(ExportPngFloor)->Name("export_png_4000x3000/floor")->Unit(benchmark::kMillisecond);
+
+// The program's settings and state written by the benchmarked commands (recent files, recovery
+// copies) go to a home folder of this run's own, never to the user's.
+const testing_support::OwnHome kOwnHome __attribute__((init_priority(101)));
 
 int main(int argc, char** argv) {
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 0);

@@ -21,6 +21,7 @@
 #include "app/frmmain.h"
 #include "document/RecoveryKeeper.h"
 #include "platform/forms/ModalRunner.h"
+#include "tests/support/OwnHome.h"
 
 namespace {
 
@@ -95,6 +96,10 @@ void Floor(benchmark::State& state) {
 
 BENCHMARK(Ours)->Name("recovery_snapshot_4000x3000/ours")->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(Floor)->Name("recovery_snapshot_4000x3000/floor")->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The program's settings and state written by the benchmarked commands (recent files, recovery
+// copies) go to a home folder of this run's own, never to the user's.
+const testing_support::OwnHome kOwnHome __attribute__((init_priority(101)));
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM",

@@ -22,6 +22,7 @@
 
 #include "app/frmmain.h"
 #include "imaging/Bitmap.h"
+#include "tests/support/OwnHome.h"
 
 namespace {
 
@@ -137,6 +138,10 @@ BENCHMARK_CAPTURE(UndoInvert, large, 8000, 8000)
 BENCHMARK_CAPTURE(MemcpyFloor, large, 8000, 8000)
     ->Name("undo_invert_8000x8000/floor")
     ->Unit(benchmark::kMillisecond);
+
+// The program's settings and state written by the benchmarked commands (recent files, recovery
+// copies) go to a home folder of this run's own, never to the user's.
+const testing_support::OwnHome kOwnHome __attribute__((init_priority(101)));
 
 int main(int argc, char** argv) {
     if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", /*overwrite=*/0);

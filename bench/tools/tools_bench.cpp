@@ -19,6 +19,7 @@
 #include "app/ShapeOverlay.h"
 #include "app/frmmain.h"
 #include "platform/raster/Gdi.h"
+#include "tests/support/OwnHome.h"
 
 #ifdef PELMORA_HAVE_OPENCV
 #include <opencv2/core.hpp>
@@ -152,6 +153,10 @@ void CloneMove(benchmark::State& state, int w, int h) {
 }
 
 }  // namespace
+
+// The program's settings and state written by the benchmarked commands (recent files, recovery
+// copies) go to a home folder of this run's own, never to the user's.
+const testing_support::OwnHome kOwnHome __attribute__((init_priority(101)));
 
 int main(int argc, char** argv) {
     if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", /*overwrite=*/0);

@@ -79,7 +79,7 @@ struct ToolCase {
     int tool;
     const char* name;
     std::vector<QPointF> points;
-    std::function<void()> prepare;  // after the tool is chosen, before the gesture
+    std::function<void()> prepare = {};  // after the tool is chosen, before the gesture
 };
 
 TEST_F(ZoomTest, EveryToolDrawsTheSameCanvasPixelsAtEveryZoom) {
@@ -201,7 +201,9 @@ TEST_F(ZoomTest, CtrlWheelKeepsThePointUnderThePointer) {
             SCOPED_TRACE(testing::Message() << "zoom " << z);
             if (notch < 10 || notch > 16) {
                 // Ten levels up from 100 % end at 3200 %; from there down to 6.25 %, then no further.
-                if (zoomBefore != z) EXPECT_EQ(z > zoomBefore, in);
+                if (zoomBefore != z) {
+                    EXPECT_EQ(z > zoomBefore, in);
+                }
             }
             const QPointF after = CanvasUnder(a.at);
             const QScrollBar* bars[2] = {window->hBar, window->vBar};
@@ -210,7 +212,9 @@ TEST_F(ZoomTest, CtrlWheelKeepsThePointUnderThePointer) {
                 const QScrollBar* bar = bars[axis];
                 const bool atLimit = bar->value() == bar->minimum() || bar->value() == bar->maximum();
                 // Half a screen pixel of rounding, in canvas pixels; at a scroll limit the clamp wins.
-                if (!atLimit) EXPECT_LE(std::abs(moved[axis]), 0.5 / z + 1e-9) << "axis " << axis;
+                if (!atLimit) {
+                    EXPECT_LE(std::abs(moved[axis]), 0.5 / z + 1e-9) << "axis " << axis;
+                }
             }
         }
         EXPECT_EQ(window->Zoom(), 1.0 / 16);
