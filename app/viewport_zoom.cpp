@@ -3,8 +3,8 @@
 // sideways) and Space+drag panning. Every scroll goes through hBar and vBar, so their ranges and
 // positions stay the one truth of where the canvas is.
 #include <QAction>
-#include <QFocusEvent>
 #include <QApplication>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>

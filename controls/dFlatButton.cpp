@@ -92,6 +92,7 @@ void dFlatButton::Cls() {
 void dFlatButton::DrawButton(bool pressed) {
     Cls();
     m_deviceCaption.reset();
+    m_deviceIcon.reset();
     SetRect(&m_layoutRect, 0, 0, Nearest(m_surface.width()), Nearest(m_surface.height()));
     const int iconTop = FlatButtonIconTop(m_layoutRect.bottom);
     const bool hasIcon = !m_picture.empty();
@@ -99,7 +100,9 @@ void dFlatButton::DrawButton(bool pressed) {
     m_layoutRect.top = iconTop + 2;
     m_layoutRect.left =
         FlatButtonCaptionLeft(m_captionAlignment, hasIcon, m_surface.width(), TextWidth(font(), m_caption));
-    if (hasIcon) {
+    if (hasIcon && !m_denseIcon.isNull() && devicePixelRatioF() >= 2.0) {
+        m_deviceIcon = QPoint(kIconLeft, iconTop);  // drawn over the surface at paint time
+    } else if (hasIcon) {
         // Only the top-left 16 x 16 of a larger picture; a smaller one shows whole, unstretched.
         const int w = std::min(kIconSize, m_picImg.width());
         const int h = std::min(kIconSize, m_picImg.height());
@@ -156,11 +159,22 @@ void dFlatButton::paintEvent(QPaintEvent*) {
     m_repaintRequested = false;
     m_ownDrawingShown = false;
     PaintSurface(*this, m_surface);
+    if (m_deviceIcon) PaintDenseIcon(*m_deviceIcon);
     if (m_deviceCaption) {
         QPainter painter(this);
         PaintStateText(painter, font(), m_deviceCaption->text, m_deviceCaption->x, m_deviceCaption->y,
                        m_deviceCaption->flags, m_deviceCaption->color);
     }
+}
+
+// The dense icon's top-left 32 x 32 (a smaller one whole) over the 16 x 16 logical pixels of the
+// icon: one bitmap pixel per device pixel at ratio 2, nearest pixel above.
+void dFlatButton::PaintDenseIcon(QPoint at) {
+    const int w = std::min(2 * kIconSize, m_denseIcon.width());
+    const int h = std::min(2 * kIconSize, m_denseIcon.height());
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    painter.drawImage(QRectF(at.x(), at.y(), w / 2.0, h / 2.0), m_denseIcon, QRectF(0, 0, w, h));
 }
 
 void dFlatButton::resizeEvent(QResizeEvent* event) {
@@ -299,8 +313,25 @@ void dFlatButton::SetShowFocusRect(bool show) {
 void dFlatButton::SetPicture(const forms::Picture& picture) {
     m_picture = picture;
     m_picImg = picture.empty() ? raster::Surface() : picture.surface();
+    m_denseIcon = QImage();
     DrawButton(false);
     Report("Picture");
+}
+
+void dFlatButton::SetDensePicture(const forms::Picture& picture) {
+    m_denseIcon = QImage();
+    if (!picture.empty()) {
+        const raster::Surface& s = picture.surface();
+        m_denseIcon = QImage(s.width(), s.height(), QImage::Format_ARGB32);
+        for (int y = 0; y < s.height(); ++y) {
+            auto* out = reinterpret_cast<QRgb*>(m_denseIcon.scanLine(y));
+            for (int x = 0; x < s.width(); ++x) {
+                const std::uint32_t p = s.at(x, y) & 0xFFFFFFu;
+                out[x] = p == 0xFF00FFu ? 0u : (0xFF000000u | p);  // magenta (the same in either byte order)
+            }
+        }
+    }
+    DrawButton(false);
 }
 
 bool dFlatButton::Enabled() const {

@@ -1,7 +1,8 @@
 // dFlatButton: the paint program's own push button. It draws everything itself on a surface in
 // pixels: a face picture (light-grey normal face or blue active face, 113 x 25, at the top-left;
 // the back colour shows where the control is larger), a frame by ButtonStyle, a 16 x 16 icon with
-// magenta as the see-through colour, the caption (embossed when disabled) and a focus rectangle.
+// magenta as the see-through colour (on dense screens a 32 x 32 version of it, when given), the caption
+// (embossed when disabled) and a focus rectangle.
 //
 // Look and face:
 //   - a left-button press draws the pressed frame; every release switches to the active face and
@@ -20,6 +21,8 @@
 #include <optional>
 
 #include <QFont>
+#include <QImage>
+#include <QPoint>
 #include <QString>
 #include <QWidget>
 
@@ -81,8 +84,12 @@ class dFlatButton : public QWidget {
     void SetShowFocusRect(bool show);  // draws
     const forms::Picture& Picture() const { return m_picture; }
     void SetPicture(const forms::Picture& picture);  // the icon (top-left 16 x 16 shown); draws
-    bool Enabled() const;                            // the control's own flag (not its ancestors')
-    void SetEnabled(bool enabled);                   // a disabled button takes no pointer input; draws
+    // The same icon drawn twice as large (top-left 32 x 32 shown, magenta see-through), shown in
+    // the icon's place on screens of device pixel ratio 2 and more; not a property. SetPicture
+    // forgets it, so it always belongs to the current icon.
+    void SetDensePicture(const forms::Picture& picture);
+    bool Enabled() const;           // the control's own flag (not its ancestors')
+    void SetEnabled(bool enabled);  // a disabled button takes no pointer input; draws
     std::int32_t ButtonStyle() const { return m_buttonStyle; }
     void SetButtonStyle(std::int32_t style);  // draws
 
@@ -132,6 +139,7 @@ class dFlatButton : public QWidget {
     void DrawCaption(raster::HDC dc, int x, int y, const QString& text, bool enabled, std::int32_t color);
     void DrawFocus();
     void ShowDrawing();
+    void PaintDenseIcon(QPoint at);
     void UserControl_Click();
     void Cls();
     void SetFacePicture(const forms::Picture& face, bool active);
@@ -168,6 +176,10 @@ class dFlatButton : public QWidget {
         raster::COLORREF color = 0;
     };
     std::optional<DeviceCaption> m_deviceCaption;
+    // The dense icon (magenta made see-through) and, when the last drawing left the icon to the
+    // paint, where its top-left goes.
+    QImage m_denseIcon;
+    std::optional<QPoint> m_deviceIcon;
 
     raster::Surface m_surface;
     raster::Surface m_face;    // the surface's background picture

@@ -51,9 +51,11 @@ const ToolButton kButtons[kToolCount] = {
 const QString kCloneHint = QStringLiteral("按Alt+鼠标左键,定义新克隆的范围");
 const QString kTextHint = QStringLiteral("请先在上方主面板选择文字样式,然后单击需要放置文字的区域开始设置");
 
-// The icon compiled into the program (":/icons/toolNN.bmp"); no picture if it cannot be read.
-forms::Picture toolIcon(int index) {
-    const QString path = QStringLiteral(":/icons/tool%1.bmp").arg(index, 2, 10, QLatin1Char('0'));
+// The icon compiled into the program (":/icons/toolNN.bmp", twice as large with suffix "@2x");
+// no picture if it cannot be read.
+forms::Picture toolIcon(int index, const char* suffix = "") {
+    const QString path =
+        QStringLiteral(":/icons/tool%1%2.bmp").arg(index, 2, 10, QLatin1Char('0')).arg(suffix);
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) return forms::Picture();
     const QByteArray bytes = f.readAll();
@@ -71,6 +73,7 @@ void frmmain::BuildToolPalette() {
         button->SetToolTipText(QString::fromUtf8(b.tooltip));
         button->SetButtonStyle(controls::kStyleNoFrame);
         button->SetPicture(toolIcon(i));
+        button->SetDensePicture(toolIcon(i, "@2x"));
         if (b.top < 0) {
             button->setGeometry(260, 7, kPickSize, kPickSize);
             button->raise();  // in front of the top bar

@@ -1,4 +1,5 @@
-// Draws every picture quillora ships: the 22 tool-button icons (16 x 16, magenta background), the
+// Draws every picture quillora ships: the 22 tool-button icons (16 x 16, magenta background, and
+// the same shapes at 32 x 32 for screens of twice the density, "toolNN@2x.bmp"), the
 // brush bitmaps (black ink on magenta) and the texture bitmaps, all as BMP files, and the window
 // icon (PNG, transparent background). Everything is drawn
 // with plain shapes and without anti-aliasing, so each pixel is exactly one of the colours named here
@@ -37,20 +38,34 @@ bool writeBmp(const QImage& image, const QString& path) {
     return true;
 }
 
-QImage paint(int w, int h, const QColor& background, const Draw& draw) {
-    QImage image(w, h, QImage::Format_RGB32);
+// A w x h picture drawn `scale` times as large (w * scale x h * scale pixels): the same shapes at a
+// finer resolution, for screens with more pixels per point.
+QImage paint(int w, int h, const QColor& background, const Draw& draw, int scale = 1) {
+    QImage image(w * scale, h * scale, QImage::Format_RGB32);
     image.fill(background);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing, false);
+    p.scale(scale, scale);
     draw(p);
     return image;
 }
 
+// The painter's scale with no offset (shapes filled, rectangles).
+void unshift(QPainter& p) {
+    const double scale = p.transform().m11();
+    p.setTransform(QTransform::fromScale(scale, scale));
+}
 void pen(QPainter& p, const QColor& c, int width = 1) {
+    // An aliased pen of odd width covers the pixels right of and below its line, one of even width
+    // both sides alike. Scaled, an odd pen becomes an even one, so it moves half a pixel to cover
+    // the same place.
+    unshift(p);
+    if (p.transform().m11() > 1 && width % 2) p.translate(0.5, 0.5);
     p.setPen(QPen(c, width, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
     p.setBrush(Qt::NoBrush);
 }
 void fill(QPainter& p, const QColor& c) {
+    unshift(p);
     p.setPen(Qt::NoPen);
     p.setBrush(c);
 }
@@ -353,14 +368,14 @@ QImage windowIcon() {
 }
 
 bool writeAll(const QString& folder, const std::vector<Item>& items, int w, int h, const QColor& bg,
-              const char* suffix) {
+              const char* suffix, int scale = 1) {
     if (!QDir().mkpath(folder)) {
         std::fprintf(stderr, "cannot create %s\n", qPrintable(folder));
         return false;
     }
     bool ok = true;
     for (const Item& item : items)
-        ok = writeBmp(paint(w, h, bg, item.draw), folder + "/" + item.name + suffix) && ok;
+        ok = writeBmp(paint(w, h, bg, item.draw, scale), folder + "/" + item.name + suffix) && ok;
     return ok;
 }
 
@@ -374,6 +389,7 @@ int main(int argc, char** argv) {
     }
     const QString root = QString::fromLocal8Bit(argv[1]);
     bool ok = writeAll(root + "/icons", toolIcons(), 16, 16, kKey, ".bmp");
+    ok = writeAll(root + "/icons", toolIcons(), 16, 16, kKey, "@2x.bmp", 2) && ok;
     ok = windowIcon().save(root + "/icons/quillora.png", "PNG") && ok;
     ok = writeAll(root + "/Data/brushs", brushes(), 32, 32, kKey, ".bmp") && ok;
     ok = writeAll(root + "/Data/pattens", textures(), 32, 32, kKey, ".bmp") && ok;

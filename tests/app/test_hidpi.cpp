@@ -1,6 +1,6 @@
 // The main window on a screen of device pixel ratio 2 (QT_SCALE_FACTOR=2, set before the
-// application starts): the tool buttons' captions are drawn at the screen's resolution, not
-// magnified from the buttons' pixels, and the canvas at 100 % shows each canvas pixel as one sharp
+// application starts): the tool buttons' captions and icons are drawn at the screen's resolution,
+// not magnified from the buttons' pixels, and the canvas at 100 % shows each canvas pixel as one sharp
 // logical pixel (a uniform 2 x 2 block of device pixels).
 #include <gtest/gtest.h>
 
@@ -49,6 +49,35 @@ TEST_F(HiDpiTest, ToolCaptionsAreDrawnAtDeviceResolution) {
     for (int y = caption.top(); y <= caption.bottom(); ++y)
         for (int x = caption.left(); x <= caption.right(); ++x) dark += qGray(shown.pixel(x, y)) < 80;
     EXPECT_GT(dark, 40) << "no caption drawn";
+}
+
+// The tool icons come drawn at twice the size: shown on the dense screen, each device pixel of the
+// icon is the 32 x 32 bitmap's own (the magenta key lets the face through), so the shapes have
+// edges between device pixels, unlike the 16 x 16 icon magnified.
+TEST_F(HiDpiTest, ToolIconsAreDrawnAtDeviceResolution) {
+    ASSERT_TRUE(kScaled);
+    Start();
+    window->show();
+    for (const int tool : {kToolPencil, kToolLine, kToolCircle, kToolText}) {
+        controls::dFlatButton* button = window->cmdtool[tool];
+        const QString name = QStringLiteral(":/icons/tool%1@2x.bmp").arg(tool, 2, 10, QLatin1Char('0'));
+        const QImage dense = QImage(name).convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(dense.size(), QSize(32, 32)) << name.toStdString();
+        const QImage shown = button->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QPoint at(2 * controls::dFlatButton::kIconLeft,
+                        2 * controls::FlatButtonIconTop(button->height()));
+        int icon = 0;
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x) {
+                const QRgb want = dense.pixel(x, y);
+                if ((want & 0xFFFFFF) == 0xFF00FF) continue;
+                ++icon;
+                ASSERT_EQ(shown.pixel(at.x() + x, at.y() + y), want)
+                    << name.toStdString() << " device pixel (" << x << ", " << y << ")";
+            }
+        EXPECT_GT(icon, 40) << name.toStdString();
+        EXPECT_GT(MixedBlocks(shown, QRect(at, QSize(32, 32))), 4) << name.toStdString() << " is magnified";
+    }
 }
 
 TEST_F(HiDpiTest, CanvasAt100PercentIsOneLogicalPixelPerCanvasPixel) {

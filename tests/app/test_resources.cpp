@@ -1,6 +1,6 @@
 // The pictures quillora ships: they are exactly what resources/generator draws, the brushes hold
 // nothing but black ink and the magenta key (any other colour would be stamped as it is), and every
-// tool icon is a 16 x 16 picture on magenta.
+// tool icon is a 16 x 16 picture on magenta, with a 32 x 32 version beside it.
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
@@ -60,6 +60,16 @@ TEST(Resources, BrushesAreBlackInkOnMagentaAndIconsAre16x16) {
         const QImage icon(kResources + name);
         ASSERT_FALSE(icon.isNull()) << name.toStdString();
         EXPECT_EQ(icon.size(), QSize(16, 16)) << name.toStdString();
+        EXPECT_EQ(icon.pixel(0, 0) & 0xFFFFFF, 0xFF00FFu) << name.toStdString();
+    }
+}
+
+TEST(Resources, EveryToolIconHasA32x32VersionOnMagenta) {
+    for (int i = 0; i < 22; ++i) {
+        const QString name = QStringLiteral("/icons/tool%1@2x.bmp").arg(i, 2, 10, QLatin1Char('0'));
+        const QImage icon(kResources + name);
+        ASSERT_FALSE(icon.isNull()) << name.toStdString();
+        EXPECT_EQ(icon.size(), QSize(32, 32)) << name.toStdString();
         EXPECT_EQ(icon.pixel(0, 0) & 0xFFFFFF, 0xFF00FFu) << name.toStdString();
     }
 }

@@ -171,7 +171,8 @@ TEST_F(ZoomTest, StatusNamesThePixelUnderThePointer) {
     SelectTool(kToolPencil);
     for (const double zoom : {4.0, 1.5, 2.0 / 3, 0.25, 32.0}) {
         window->SetZoom(zoom);
-        for (const QPoint s : {QPoint(0, 0), QPoint(3, 4), QPoint(5, 7), QPoint(401, 299), QPoint(399, 600)}) {
+        for (const QPoint s :
+             {QPoint(0, 0), QPoint(3, 4), QPoint(5, 7), QPoint(401, 299), QPoint(399, 600)}) {
             Mouse(QEvent::MouseMove, QPointF(s), Qt::NoButton, Qt::NoButton);
             const int x = static_cast<int>(std::floor((s.x() + 0.5) / zoom));
             const int y = static_cast<int>(std::floor((s.y() + 0.5) / zoom));
