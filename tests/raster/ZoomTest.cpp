@@ -120,9 +120,11 @@ TEST(ZoomTest, ChangedRectangleCoversEveryScreenPixelItFeeds) {
         const std::vector<std::uint32_t> after = ReferenceZoom(s, z);
         const RECT dirty = raster::ZoomedRect(RECT{cx, cy, cx + 1, cy + 1}, z, 37, 29);
         const int lw = raster::ZoomedLength(37, z);
-        for (std::size_t i = 0; i < after.size(); ++i)
-            if (after[i] != before[i])
+        for (std::size_t i = 0; i < after.size(); ++i) {
+            if (after[i] != before[i]) {
                 EXPECT_TRUE(dirty.contains(int(i % lw), int(i / lw))) << "zoom " << z << " at " << i;
+            }
+        }
     }
 }
 
