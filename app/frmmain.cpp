@@ -4,6 +4,8 @@
 #include "app/frmmain.h"
 #include "document/RecoveryKeeper.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QIcon>
@@ -51,8 +53,11 @@ frmmain::frmmain(QWidget* parent) : QMainWindow(parent), SrcDc(kCanvasWidth, kCa
 
     resize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        // Centred on the screen; a window larger than the screen keeps its top-left (its menu)
+        // on it rather than hanging off both sides.
         const QRect area = screen->availableGeometry();
-        move(area.center() - rect().center());
+        const QPoint centred = area.center() - rect().center();
+        move(std::max(centred.x(), area.left()), std::max(centred.y(), area.top()));
     }
     // The key preview: the window sees typed characters before the focused control does.
     qApp->installEventFilter(this);

@@ -4,7 +4,9 @@
 // logical pixel (a uniform 2 x 2 block of device pixels).
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
 #include <QImage>
+#include <QScreen>
 #include <QPixmap>
 #include <cstdlib>
 
@@ -78,6 +80,20 @@ TEST_F(HiDpiTest, ToolIconsAreDrawnAtDeviceResolution) {
         EXPECT_GT(icon, 40) << name.toStdString();
         EXPECT_GT(MixedBlocks(shown, QRect(at, QSize(32, 32))), 4) << name.toStdString() << " is magnified";
     }
+}
+
+// The screen is smaller than the window in logical pixels: centring alone would push the window's
+// left part and its menu off the screen, so its top-left stays on the screen.
+TEST_F(HiDpiTest, AWindowLargerThanTheScreenStartsWithItsTopLeftOnTheScreen) {
+    ASSERT_TRUE(kScaled);
+    Start();
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    ASSERT_GT(window->width(), area.width());
+    EXPECT_EQ(window->pos(), QPoint(area.left(), window->pos().y()));
+    EXPECT_GE(window->y(), area.top());
+    window->show();
+    EXPECT_GE(window->frameGeometry().left(), area.left());
+    EXPECT_GE(window->frameGeometry().top(), area.top());
 }
 
 TEST_F(HiDpiTest, CanvasAt100PercentIsOneLogicalPixelPerCanvasPixel) {
