@@ -1,6 +1,7 @@
 // Picture values, LoadPicture, DecodePicture and SavePicture: the decoder table (registered
-// decoders, metafiles, then Qt's readers for the bitmap formats), the one composition of
-// transparent pictures over a backdrop (DrawPicture), and the uncompressed 24-bit BMP writer.
+// decoders, metafiles, our BMP and TGA decoders, then Qt's readers for the other formats), the
+// one composition of transparent pictures over a backdrop (DrawPicture), and the uncompressed
+// 24-bit BMP writer.
 #include "platform/forms/Picture.h"
 
 #include <algorithm>
@@ -17,6 +18,7 @@
 
 #include "platform/forms/PictureBmp.h"
 #include "platform/forms/PictureFile.h"
+#include "platform/forms/PictureTga.h"
 #include "platform/forms/RuntimeError.h"
 
 #ifdef PELMORA_HAVE_METAFILE
@@ -133,31 +135,21 @@ std::vector<Loader>& Loaders() {
 }
 
 // The formats of Qt's readers that LoadPicture accepts: the bitmap formats of the runtime, and
-// PNG, WebP, TIFF, TGA and the PBM/PGM/PPM family (WebP, TIFF and TGA come from Qt's image
-// format plugins). Others Qt could read (XPM, XBM, ...) are no pictures here.
+// PNG, WebP, TIFF and the PBM/PGM/PPM family (WebP and TIFF come from Qt's image format plugins).
+// TGA is decoded by our own reader, never by Qt's. Others Qt could read (XPM, XBM, ...) are no
+// pictures here.
 bool AcceptedFormat(const QByteArray& format) {
     static const char* const kFormats[] = {"bmp",  "dib",  "jpeg", "jpg", "gif", "ico", "cur", "png",
-                                           "webp", "tiff", "tif",  "tga", "pbm", "pgm", "ppm"};
+                                           "webp", "tiff", "tif",  "pbm", "pgm", "ppm"};
     for (const char* f : kFormats)
         if (format == f) return true;
     return false;
 }
 
-// TGA has no signature Qt's content check can rely on: an uncompressed true-colour header (no
-// colour map, type 2, 16, 24 or 32 bits a pixel, both sides non-zero) over enough bytes for its
-// pixels is read as TGA when no other reader takes the content.
-bool LooksLikeTga(const std::uint8_t* data, std::size_t size) {
-    constexpr std::size_t kHeader = 18;
-    if (size < kHeader || data[1] != 0 || data[2] != 2) return false;
-    const unsigned depth = data[16];
-    if (depth != 16 && depth != 24 && depth != 32) return false;
-    const std::uint64_t w = data[12] | data[13] << 8, h = data[14] | data[15] << 8;
-    return w > 0 && h > 0 && kHeader + data[0] + w * h * (depth / 8) <= size;
-}
-
 // Whether content Qt's readers identified as `format` and that has a TGA header is read as TGA:
-// when no reader took it, or when the icon reader did, for the same first bytes are an icon or
-// cursor directory of zero images, which no icon file is.
+// when no accepted reader took it (Qt's TGA reader takes only files with the later version's
+// footer), or when the icon reader did, for the same first bytes are an icon or cursor directory
+// of zero images, which no icon file is.
 bool TakenForTga(const QByteArray& format, const std::uint8_t* data) {
     if (!AcceptedFormat(format)) return true;
     return (format == "ico" || format == "cur") && data[4] == 0 && data[5] == 0;
@@ -266,15 +258,9 @@ Picture DecodeWithQt(const std::uint8_t* data, std::size_t size) {
     QByteArray view = bytes;
     QBuffer buffer(&view);
     buffer.open(QIODevice::ReadOnly);
-    auto found = std::make_unique<QImageReader>(&buffer);
-    found->setDecideFormatFromContent(true);
-    if (LooksLikeTga(data, size) && TakenForTga(found->format(), data)) {
-        // A reader keeps the handler it chose: a fresh one reads the content as TGA.
-        found.reset();
-        buffer.seek(0);
-        found = std::make_unique<QImageReader>(&buffer, QByteArrayLiteral("tga"));
-    }
-    QImageReader& reader = *found;
+    QImageReader reader(&buffer);
+    reader.setDecideFormatFromContent(true);
+    if (LooksLikeTga(data, size) && TakenForTga(reader.format(), data)) return DecodeTga(data, size);
     const QByteArray format = reader.format();
     if (!AcceptedFormat(format)) RaiseInvalid();
     CheckSize(reader.size());

@@ -81,7 +81,8 @@ void DrawPicture(const Picture& picture, raster::COLORREF backdrop, raster::Surf
 // Loads the picture in the file at `path` (UTF-8). "" gives an empty picture. The format is found
 // from the content: BMP (also RLE4 / RLE8 compressed), JPEG, GIF (first frame), ICO and CUR (the
 // largest image), WMF and EMF (played at their natural size on white), PNG (8 and 16 bits a
-// channel), WebP, TIFF, TGA, PBM, PGM and PPM, and every format registered with
+// channel), WebP, TIFF, TGA (true colour, grey and colour-mapped, also run-length encoded, with or
+// without the footer), PBM, PGM and PPM, and every format registered with
 // RegisterPictureLoader. Other formats (XPM, XBM, ...) are no pictures here: 481.
 Picture LoadPicture(const std::string& path);
 

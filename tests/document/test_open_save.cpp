@@ -91,9 +91,9 @@ QImage Deep16() {
     image.setPixelColor(2, 0, QColor::fromRgba64(0xFFFF, 0xFFFF, 0xFFFF));
     return image;
 }
-// An uncompressed 24-bit TGA of w x h, bottom-up rows, red left half and blue right half, with the
-// version 2 footer by which Qt's reader recognises the format.
-Bytes TgaHalves(int w, int h) {
+// An uncompressed 24-bit TGA of w x h, bottom-up rows, red left half and blue right half, with or
+// without the footer of the format's later version (many writers leave it out).
+Bytes TgaHalves(int w, int h, bool footer = true) {
     Bytes b(12, 0);
     b[2] = 2;  // uncompressed true colour, no colour map
     fixtures::U16(b, static_cast<unsigned>(w));
@@ -105,6 +105,7 @@ Bytes TgaHalves(int w, int h) {
             b.insert(b.end(), {static_cast<std::uint8_t>(left ? 0 : 255), 0,
                                static_cast<std::uint8_t>(left ? 255 : 0)});
         }
+    if (!footer) return b;
     b.insert(b.end(), 8, 0);  // no extension area, no developer directory
     for (char c : std::string("TRUEVISION-XFILE.")) b.push_back(static_cast<std::uint8_t>(c));
     b.push_back(0);
@@ -269,6 +270,12 @@ TEST_F(OpenSaveTest, OpensEveryFormatByItsContent) {
          3,
          {{0, 2, red, 0}, {8, 0, blue, 0}}},
         {"TGA", "old.tga", [] { return TgaHalves(6, 2); }, 6, 2, {{0, 0, red, 0}, {5, 1, blue, 0}}},
+        {"TGA without the footer",
+         "plain.tga",
+         [] { return TgaHalves(6, 2, /*footer=*/false); },
+         6,
+         2,
+         {{0, 0, red, 0}, {5, 1, blue, 0}}},
         {"PPM",
          "p.ppm",
          [] { return Encoded(Halves(4, 2), "PPM"); },

@@ -1,7 +1,8 @@
 // Writes the seed corpus of the picture loader's fuzz target into a folder: a few small files of
 // every format LoadPicture reads, each with the structure a reader walks (bitmaps of every depth
 // and compression, masks and alpha, GIF with and without transparency, icons and cursors, JPEG,
-// the formats of Qt's writers, TGA, and the metafile fixtures).
+// the formats of Qt's writers, TGA with and without the footer, uncompressed and run-length
+// encoded, and the metafile fixtures).
 //
 // Use: picture_make_seeds fuzz/forms/seeds
 #include <QBuffer>
@@ -41,20 +42,31 @@ Bytes Encoded(const QImage& image, const char* format) {
     return Bytes(out.begin(), out.end());
 }
 
-// An uncompressed true-colour TGA of 24 or 32 bits (the kind Qt's reader takes), bottom-up, with
-// the footer by which readers recognise it.
-Bytes Tga(int w, int h, int bpp) {
+// A true-colour TGA of 24 or 32 bits, bottom-up, uncompressed or run-length encoded (each row a
+// run of two pixels and one stored pixel), with or without the footer of the later version.
+Bytes Tga(int w, int h, int bpp, bool footer = true, bool rle = false) {
     Bytes b(12, 0);
-    b[2] = 2;
+    b[2] = rle ? 10 : 2;
     fixtures::U16(b, static_cast<unsigned>(w));
     fixtures::U16(b, static_cast<unsigned>(h));
     b.insert(b.end(), {static_cast<std::uint8_t>(bpp), static_cast<std::uint8_t>(bpp == 32 ? 8 : 0)});
+    auto pixel = [&](int x, int y) {
+        b.insert(b.end(), {static_cast<std::uint8_t>(50 * x), static_cast<std::uint8_t>(80 * y), 200});
+        if (bpp == 32) b.push_back(static_cast<std::uint8_t>(x == 0 ? 0 : 255));
+    };
     for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-            b.insert(b.end(), {static_cast<std::uint8_t>(50 * x), static_cast<std::uint8_t>(80 * y), 200});
-            if (bpp == 32) b.push_back(static_cast<std::uint8_t>(x == 0 ? 0 : 255));
+        if (rle) {
+            b.push_back(0x81);  // a run of two
+            pixel(0, y);
+            for (int x = 2; x < w; ++x) {
+                b.push_back(0x00);  // one stored pixel
+                pixel(x, y);
+            }
+            continue;
         }
+        for (int x = 0; x < w; ++x) pixel(x, y);
     }
+    if (!footer) return b;
     b.insert(b.end(), 8, 0);
     for (char c : std::string("TRUEVISION-XFILE.")) b.push_back(static_cast<std::uint8_t>(c));
     b.push_back(0);
@@ -97,6 +109,8 @@ std::vector<std::pair<std::string, Bytes>> Seeds() {
         {"cur.cur", fixtures::Ico({{2, 1, {0xFFFF0000u, 0x0000FF00u}, {false, true}}}, true)},
         {"tga24.tga", Tga(3, 2, 24)},
         {"tga32_alpha.tga", Tga(3, 2, 32)},
+        {"tga24_no_footer.tga", Tga(3, 2, 24, /*footer=*/false)},
+        {"tga32_rle_no_footer.tga", Tga(4, 3, 32, /*footer=*/false, /*rle=*/true)},
     };
     struct QtSeed {
         const char* name;
