@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/raster/Color.h"
+#include "platform/raster/SurfaceAccess.h"
 
 namespace controls {
 namespace {
@@ -52,8 +53,8 @@ bool SetRect(raster::RECT* rect, int left, int top, int right, int bottom) {
 
 bool DrawEdge(raster::HDC dc, const raster::RECT* rect, unsigned edge, unsigned sides) {
     if (dc == nullptr || rect == nullptr) return false;
-    if (dc->surface == nullptr) return false;
-    raster::Surface& s = *dc->surface;
+    if (dc->target() == nullptr) return false;
+    raster::Surface& s = *raster::SurfaceAccess::Writable(dc);
     RECT r = *rect;
     const unsigned outer = edge & (BDR_RAISEDOUTER | BDR_SUNKENOUTER);
     const unsigned inner = edge & (BDR_RAISEDINNER | BDR_SUNKENINNER);
@@ -76,8 +77,8 @@ bool DrawEdge(raster::HDC dc, const raster::RECT* rect, unsigned edge, unsigned 
 
 bool DrawFocusRect(raster::HDC dc, const raster::RECT* rect) {
     if (dc == nullptr || rect == nullptr) return false;
-    if (dc->surface == nullptr) return false;
-    raster::Surface& s = *dc->surface;
+    if (dc->target() == nullptr) return false;
+    raster::Surface& s = *raster::SurfaceAccess::Writable(dc);
     const RECT r = *rect;
     if (r.empty()) return true;
     const RECT clip = raster::Intersect(r, s.bounds());

@@ -6,6 +6,7 @@
 #include <QPainter>
 
 #include "platform/raster/Color.h"
+#include "platform/raster/SurfaceAccess.h"
 
 namespace controls {
 namespace {
@@ -75,8 +76,8 @@ void PaintStateText(QPainter& p, const QFont& font, const QString& text, int x, 
 }
 
 bool DrawStateText(raster::HDC dc, const QFont& font, const QString& text, int x, int y, unsigned flags) {
-    if (dc == nullptr || dc->surface == nullptr || dc->surface->empty()) return false;
-    raster::Surface& s = *dc->surface;
+    if (dc == nullptr || dc->target() == nullptr || dc->target()->empty()) return false;
+    raster::Surface& s = *raster::SurfaceAccess::Writable(dc);
     PrefixText t;
     if (flags & DST_PREFIXTEXT)
         t = ParsePrefixText(text);

@@ -21,8 +21,8 @@ raster::Surface StretchCanvas(const raster::Surface& canvas, int newWidth, int n
 
 void DrawBorder(raster::HDC canvas, std::int32_t width, raster::COLORREF color,
                 const raster::LineAttributes& pen) {
-    if (canvas == nullptr || canvas->surface == nullptr || width < 0) return;
-    const std::int64_t w = canvas->surface->width(), h = canvas->surface->height();
+    if (canvas == nullptr || canvas->target() == nullptr || width < 0) return;
+    const std::int64_t w = canvas->target()->width(), h = canvas->target()->height();
     // From ring 1 on, ring i reaches the canvas only while i - 1 <= max(W, H) - 1 + the pen's reach
     // (at most its width): its sides then move outwards with i and never come back.
     const std::int64_t penReach = std::max(pen.width, 1);

@@ -13,6 +13,7 @@
 #include <QScreen>
 
 #include "platform/forms/QtColor.h"
+#include "platform/raster/SurfaceAccess.h"
 
 namespace forms {
 
@@ -69,8 +70,8 @@ raster::RECT TextBounds(const QFontMetrics& fm, const QString& s, int x, int y) 
 }  // namespace
 
 bool TextOutA(raster::HDC dc, int x, int y, const char* bytes, int byteCount) {
-    if (!dc || !dc->surface || byteCount < 0 || (byteCount > 0 && !bytes)) return false;
-    raster::Surface& surface = *dc->surface;
+    if (!dc || !dc->target() || byteCount < 0 || (byteCount > 0 && !bytes)) return false;
+    raster::Surface& surface = *raster::SurfaceAccess::Writable(dc);
     if (byteCount == 0 || surface.empty()) return true;
     // One line: line breaks are no layout commands here, so they are shown as glyphs would be.
     QString s = FromSystemCodePage(bytes, byteCount);

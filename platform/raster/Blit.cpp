@@ -6,6 +6,7 @@
 
 #include "platform/raster/Gdi.h"
 #include "platform/raster/Resample.h"
+#include "platform/raster/SurfaceAccess.h"
 
 namespace raster {
 namespace detail {
@@ -71,7 +72,7 @@ void NearestStretch(Surface& dst, const RECT& clip, const Surface& src, const St
 namespace {
 
 bool Usable(HDC dc) {
-    return dc != nullptr && dc->surface != nullptr;
+    return dc != nullptr && dc->target() != nullptr;
 }
 
 // The destination rectangle of two normalised axes, clipped to the destination surface.
@@ -107,8 +108,8 @@ std::optional<Surface> DetachSource(const Surface& dst, const Surface& src, deta
 bool BitBlt(HDC dst, int x, int y, int cx, int cy, HDC src, int xSrc, int ySrc, std::uint32_t rop) {
     if (!Usable(dst) || !Usable(src) || rop != SRCCOPY) return false;
     if (cx <= 0 || cy <= 0) return true;
-    Surface& d = *dst->surface;
-    const Surface& s = *src->surface;
+    Surface& d = *SurfaceAccess::Writable(dst);
+    const Surface& s = *src->target();
     // Clip the destination to both surfaces (the source rectangle moved to destination space).
     const std::int64_t ox = std::int64_t{x} - xSrc, oy = std::int64_t{y} - ySrc;
     std::int64_t l = std::max<std::int64_t>({x, 0, 0 + ox});
@@ -134,11 +135,11 @@ bool StretchBlt(HDC dst, int x, int y, int w, int h, HDC src, int xSrc, int ySrc
     detail::StretchAxis ax, ay;
     if (!detail::NormaliseAxis(x, w, xSrc, wSrc, ax) || !detail::NormaliseAxis(y, h, ySrc, hSrc, ay))
         return true;
-    Surface& d = *dst->surface;
+    Surface& d = *SurfaceAccess::Writable(dst);
     const RECT clip = ClipDestination(d, ax, ay);
     if (clip.empty()) return true;
-    const std::optional<Surface> detached = DetachSource(d, *src->surface, ax, ay);
-    const Surface& s = detached ? *detached : *src->surface;
+    const std::optional<Surface> detached = DetachSource(d, *src->target(), ax, ay);
+    const Surface& s = detached ? *detached : *src->target();
     if (dst->stretchMode == HALFTONE) {
         detail::HalftoneStretch(d, clip, s, ax, ay);
     } else {
@@ -154,11 +155,11 @@ bool TransparentBlt(HDC dst, int x, int y, int w, int h, HDC src, int xSrc, int 
     detail::StretchAxis ax, ay;
     detail::NormaliseAxis(x, w, xSrc, wSrc, ax);
     detail::NormaliseAxis(y, h, ySrc, hSrc, ay);
-    Surface& d = *dst->surface;
+    Surface& d = *SurfaceAccess::Writable(dst);
     const RECT clip = ClipDestination(d, ax, ay);
     if (clip.empty()) return true;
-    const std::optional<Surface> detached = DetachSource(d, *src->surface, ax, ay);
-    const Surface& s = detached ? *detached : *src->surface;
+    const std::optional<Surface> detached = DetachSource(d, *src->target(), ax, ay);
+    const Surface& s = detached ? *detached : *src->target();
     detail::NearestStretch(d, clip, s, ax, ay, /*useKey=*/true, ToPixel(key & 0x00FFFFFFu));
     dst->touch(clip);
     return true;

@@ -2,12 +2,13 @@
 #include <algorithm>
 
 #include "platform/raster/Gdi.h"
+#include "platform/raster/SurfaceAccess.h"
 
 namespace raster {
 
 void DeviceContext::touch(const RECT& r) {
-    if (surface == nullptr) return;
-    dirty = Union(dirty, Intersect(r, surface->bounds()));
+    if (m_surface == nullptr) return;
+    dirty = Union(dirty, Intersect(r, m_surface->bounds()));
 }
 
 Pen CreatePen(int style, int width, COLORREF color) {
@@ -55,14 +56,16 @@ COLORREF GetTextColor(HDC dc) {
 }
 
 COLORREF GetPixel(HDC dc, int x, int y) {
-    if (dc == nullptr || dc->surface == nullptr || !dc->surface->bounds().contains(x, y)) return CLR_INVALID;
-    return FromPixel(dc->surface->at(x, y));
+    if (dc == nullptr || dc->target() == nullptr || !dc->target()->bounds().contains(x, y))
+        return CLR_INVALID;
+    return FromPixel(dc->target()->at(x, y));
 }
 
 COLORREF SetPixel(HDC dc, int x, int y, COLORREF color) {
-    if (dc == nullptr || dc->surface == nullptr || !dc->surface->bounds().contains(x, y)) return CLR_INVALID;
+    if (dc == nullptr || dc->target() == nullptr || !dc->target()->bounds().contains(x, y))
+        return CLR_INVALID;
     color &= 0x00FFFFFFu;
-    dc->surface->at(x, y) = ToPixel(color);
+    SurfaceAccess::Writable(dc)->at(x, y) = ToPixel(color);
     dc->touch(RECT{x, y, x + 1, y + 1});
     return color;
 }

@@ -10,6 +10,7 @@
 
 #include "platform/raster/Gdi.h"
 #include "platform/raster/Spans.h"
+#include "platform/raster/SurfaceAccess.h"
 
 namespace raster {
 namespace {
@@ -67,8 +68,8 @@ void ScanFill(Surface& s, int x, int y, std::uint32_t mark, Member member, OnRun
 }  // namespace
 
 bool ExtFloodFill(HDC dc, int x, int y, COLORREF color, std::uint32_t type) {
-    if (dc == nullptr || dc->surface == nullptr) return false;
-    Surface& s = *dc->surface;
+    if (dc == nullptr || dc->target() == nullptr) return false;
+    Surface& s = *SurfaceAccess::Writable(dc);
     if (!s.bounds().contains(x, y)) return false;
     if (type != FLOODFILLSURFACE && type != FLOODFILLBORDER) return false;
     const std::uint32_t key = ToPixel(color & kRgbMask) & kRgbMask;

@@ -63,10 +63,14 @@ struct FontSpec {
 enum StretchMode : int { BLACKONWHITE = 1, WHITEONBLACK = 2, COLORONCOLOR = 3, HALFTONE = 4 };
 constexpr std::uint32_t SRCCOPY = 0x00CC0020u;
 
+struct SurfaceAccess;  // the drawing functions' write path to a context's surface (SurfaceAccess.h)
+
 // A device context: the surface it draws on and its selected objects. It does not own the surface.
 // `dirty` accumulates the union of rectangles changed on the surface; the owner takes and clears it.
+// Holders of the context read the surface through target(); only the drawing functions write it,
+// since each records what it changes in `dirty`, and an owner that keeps a record of its pixels
+// relies on that. Code that owns a plain surface writes it through its own pointer.
 struct DeviceContext {
-    Surface* surface = nullptr;
     Pen pen;
     Brush brush;
     FontSpec font;
@@ -75,7 +79,8 @@ struct DeviceContext {
     POINT current;  // the pen position of MoveToEx / LineTo
     RECT dirty;
 
-    explicit DeviceContext(Surface* s = nullptr) : surface(s) {}
+    explicit DeviceContext(Surface* s = nullptr) : m_surface(s) {}
+    const Surface* target() const { return m_surface; }
     // Adds r (clipped to the surface) to the dirty rectangle.
     void touch(const RECT& r);
     RECT takeDirty() {
@@ -83,19 +88,18 @@ struct DeviceContext {
         dirty = RECT{};
         return d;
     }
+
+  private:
+    friend struct SurfaceAccess;
+    Surface* m_surface = nullptr;
 };
 using HDC = DeviceContext*;
 
 // A device context whose owner records what is drawn on it (a picture box keeps a record of the
 // tiles its image's context changed). It passes to every drawing function as an HDC, and those
-// record their rectangles in `dirty`; its surface is not reachable for writing through it, since
-// such a write would change pixels past the owner's record. target() reads the surface.
+// record their rectangles in `dirty`; like every context it gives its surface out read-only.
 struct RecordedDeviceContext : DeviceContext {
     using DeviceContext::DeviceContext;
-    const Surface* target() const { return surface; }
-
-  private:
-    using DeviceContext::surface;
 };
 
 Pen SelectPen(HDC dc, const Pen& pen);          // returns the previous pen

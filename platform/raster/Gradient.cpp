@@ -4,6 +4,7 @@
 
 #include "platform/raster/Gdi.h"
 #include "platform/raster/Spans.h"
+#include "platform/raster/SurfaceAccess.h"
 
 namespace raster {
 namespace {
@@ -59,14 +60,14 @@ RECT FillOne(Surface& s, const TRIVERTEX& v0, const TRIVERTEX& v1, bool horizont
 
 bool GradientFill(HDC dc, const TRIVERTEX* vertices, std::uint32_t nVertices, const GRADIENT_RECT* rects,
                   std::uint32_t nRects, std::uint32_t mode) {
-    if (dc == nullptr || dc->surface == nullptr || vertices == nullptr || rects == nullptr) return false;
+    if (dc == nullptr || dc->target() == nullptr || vertices == nullptr || rects == nullptr) return false;
     if (mode != GRADIENT_FILL_RECT_H && mode != GRADIENT_FILL_RECT_V) return false;
     // Check every index before drawing anything, so a bad call changes nothing.
     for (std::uint32_t i = 0; i < nRects; ++i)
         if (rects[i].UpperLeft >= nVertices || rects[i].LowerRight >= nVertices) return false;
     for (std::uint32_t i = 0; i < nRects; ++i) {
-        const RECT r = FillOne(*dc->surface, vertices[rects[i].UpperLeft], vertices[rects[i].LowerRight],
-                               mode == GRADIENT_FILL_RECT_H);
+        const RECT r = FillOne(*SurfaceAccess::Writable(dc), vertices[rects[i].UpperLeft],
+                               vertices[rects[i].LowerRight], mode == GRADIENT_FILL_RECT_H);
         dc->touch(r);
     }
     return true;

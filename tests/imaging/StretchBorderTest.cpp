@@ -61,7 +61,7 @@ TEST(StretchCanvas, RefusesBadSizesWithoutTouchingTheCanvas) {
 void LiteralBorder(raster::HDC dc, int n, raster::COLORREF color, raster::LineAttributes pen) {
     pen.color = color;
     pen.fillStyle = 1;
-    const int w = dc->surface->width(), h = dc->surface->height();
+    const int w = dc->target()->width(), h = dc->target()->height();
     for (int i = 0; i <= n; ++i) raster::PBBox(dc, i - 1, i - 1, w - i, h - i, pen);
 }
 

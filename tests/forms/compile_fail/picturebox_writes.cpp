@@ -11,6 +11,8 @@ void Write(forms::PictureBox& box) {
     raster::SetPixel(box.hDC(), 0, 0, 0);
     (void)box.Image().at(0, 0);
     (void)box.hDC()->target()->at(0, 0);
+    const raster::HDC plain = box.hDC();
+    (void)plain->target()->at(0, 0);
     raster::BitBlt(box.hDC(), 0, 0, 1, 1, box.ImageDC(), 0, 0);
 #elif WRITE_CASE == 1
     box.Image().at(0, 0) = 1;
@@ -37,5 +39,8 @@ void Write(forms::PictureBox& box) {
 #elif WRITE_CASE == 11
     raster::Surface* surface = box.hDC()->target();
     (void)surface;
+#elif WRITE_CASE == 12
+    raster::HDC dc = box.hDC();  // a plain context gives its surface out read-only as well
+    dc->surface->at(0, 0) = 1;
 #endif
 }
