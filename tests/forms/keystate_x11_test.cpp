@@ -14,11 +14,9 @@
 
 namespace {
 
-std::string g_display;
-
 bool xdotool(const char* key) {
     if (!std::filesystem::exists("/usr/bin/xdotool")) return false;
-    const std::string cmd = "DISPLAY=" + g_display + " /usr/bin/xdotool key " + key + " >/dev/null 2>&1";
+    const std::string cmd = std::string("/usr/bin/xdotool key ") + key + " >/dev/null 2>&1";
     return std::system(cmd.c_str()) == 0;
 }
 
@@ -46,22 +44,5 @@ TEST(StatusBarX11, LockPanelsReadTheServerIndicators) {
 }
 
 int main(int argc, char** argv) {
-    ::testing::InitGoogleTest(&argc, argv);
-    // Test discovery only lists the tests: no server, no application.
-    if (::testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();
-    testing_x11::XvfbServer server;
-    if (server.start()) {
-        g_display = server.display();
-        setenv("DISPLAY", g_display.c_str(), 1);
-        setenv("QT_QPA_PLATFORM", "xcb", 1);
-    } else {
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    }
-    int rc = 0;
-    {
-        QApplication app(argc, argv);
-        rc = RUN_ALL_TESTS();
-    }
-    server.stop();
-    return rc;
+    return testing_x11::RunTestsOnOwnServer(argc, argv);
 }

@@ -1,13 +1,17 @@
 // An X server of a test binary's own: Xvfb on a display it picks itself (-displayfd), started
 // before the QApplication and stopped by its process id. For GoogleTest mains of real-window
-// tests; test discovery (--gtest_list_tests) needs no server.
+// tests (RunTestsOnOwnServer is such a main); test discovery (--gtest_list_tests) needs no server.
 #pragma once
 #include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+#include <QApplication>
+
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -62,5 +66,27 @@ class XvfbServer {
     pid_t m_pid = -1;
     std::string m_display;
 };
+
+// The body of a real-window test's main: runs the tests with a QApplication on an Xvfb of their
+// own (DISPLAY names it), or on the offscreen platform when no server can be started, where the
+// tests that need X skip themselves. Discovery only lists the tests: no server, no application.
+inline int RunTestsOnOwnServer(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    if (::testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();
+    XvfbServer server;
+    if (server.start()) {
+        setenv("DISPLAY", server.display().c_str(), 1);
+        setenv("QT_QPA_PLATFORM", "xcb", 1);
+    } else {
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    }
+    int rc = 0;
+    {
+        QApplication app(argc, argv);
+        rc = RUN_ALL_TESTS();
+    }
+    server.stop();
+    return rc;
+}
 
 }  // namespace testing_x11

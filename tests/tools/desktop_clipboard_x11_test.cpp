@@ -91,20 +91,5 @@ TEST_F(DesktopClipboardX11, PutThereAndPastedHere) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    ::testing::InitGoogleTest(&argc, argv);
-    if (::testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();
-    testing_x11::XvfbServer server;
-    if (server.start()) {
-        setenv("DISPLAY", server.display().c_str(), 1);
-        setenv("QT_QPA_PLATFORM", "xcb", 1);
-    } else {
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    }
-    int rc = 0;
-    {
-        QApplication app(argc, argv);
-        rc = RUN_ALL_TESTS();
-    }
-    server.stop();
-    return rc;
+    return testing_x11::RunTestsOnOwnServer(argc, argv);
 }
