@@ -65,6 +65,18 @@ constexpr std::uint32_t SRCCOPY = 0x00CC0020u;
 
 struct SurfaceAccess;  // the drawing functions' write path to a context's surface (SurfaceAccess.h)
 
+// Told before a drawing function changes pixels of a context's surface, with a rectangle that
+// holds every pixel about to change (clipped to the surface, never empty), so that its owner can
+// keep what the pixels held (a picture box saves them for its history). Called on the drawing
+// thread; it must not draw on the context.
+class WriteWatch {
+  public:
+    virtual void beforeWrite(const RECT& r) noexcept = 0;
+
+  protected:
+    ~WriteWatch() = default;
+};
+
 // A device context: the surface it draws on and its selected objects. It does not own the surface.
 // `dirty` accumulates the union of rectangles changed on the surface; the owner takes and clears it.
 // Holders of the context read the surface through target(); only the drawing functions write it,
@@ -81,6 +93,8 @@ struct DeviceContext {
 
     explicit DeviceContext(Surface* s = nullptr) : m_surface(s) {}
     const Surface* target() const { return m_surface; }
+    // The watch told before every write through the drawing functions (null: none).
+    void setWriteWatch(WriteWatch* watch) { m_watch = watch; }
     // Adds r (clipped to the surface) to the dirty rectangle.
     void touch(const RECT& r);
     RECT takeDirty() {
@@ -92,6 +106,7 @@ struct DeviceContext {
   private:
     friend struct SurfaceAccess;
     Surface* m_surface = nullptr;
+    WriteWatch* m_watch = nullptr;
 };
 using HDC = DeviceContext*;
 
