@@ -54,10 +54,11 @@ bool SetRect(raster::RECT* rect, int left, int top, int right, int bottom) {
 bool DrawEdge(raster::HDC dc, const raster::RECT* rect, unsigned edge, unsigned sides) {
     if (dc == nullptr || rect == nullptr) return false;
     if (dc->target() == nullptr) return false;
-    raster::Surface& s = *raster::SurfaceAccess::Writable(dc);
     RECT r = *rect;
     const unsigned outer = edge & (BDR_RAISEDOUTER | BDR_SUNKENOUTER);
     const unsigned inner = edge & (BDR_RAISEDINNER | BDR_SUNKENINNER);
+    // Both borders lie inside the rectangle.
+    raster::Surface& s = *raster::SurfaceAccess::Writable(dc, outer != 0 || inner != 0 ? r : RECT{});
     if (outer != 0) {
         if (outer & BDR_RAISEDOUTER)
             DrawBorder(s, r, sides, Sys(raster::COLOR_3DLIGHT), Sys(raster::COLOR_3DDKSHADOW));
@@ -78,11 +79,11 @@ bool DrawEdge(raster::HDC dc, const raster::RECT* rect, unsigned edge, unsigned 
 bool DrawFocusRect(raster::HDC dc, const raster::RECT* rect) {
     if (dc == nullptr || rect == nullptr) return false;
     if (dc->target() == nullptr) return false;
-    raster::Surface& s = *raster::SurfaceAccess::Writable(dc);
     const RECT r = *rect;
     if (r.empty()) return true;
-    const RECT clip = raster::Intersect(r, s.bounds());
+    const RECT clip = raster::Intersect(r, dc->target()->bounds());
     if (clip.empty()) return true;
+    raster::Surface& s = *raster::SurfaceAccess::Writable(dc, clip);
     auto invert = [&](int x, int y) {
         if (!clip.contains(x, y) || ((x + y) & 1) != 0) return;
         s.at(x, y) ^= 0x00FFFFFFu;

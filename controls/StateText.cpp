@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include "platform/forms/TextOutput.h"
 #include "platform/raster/Color.h"
 #include "platform/raster/SurfaceAccess.h"
 
@@ -21,18 +22,35 @@ QColor ToQColor(raster::COLORREF c) {
     return QColor(raster::GetRValue(c), raster::GetGValue(c), raster::GetBValue(c));
 }
 
+// The access-key underline of a pass drawn at (x, y) (t.underline >= 0).
+QRect UnderlineRect(const QFontMetrics& fm, const PrefixText& t, int x, int y) {
+    const int ux = x + fm.horizontalAdvance(t.display.left(t.underline));
+    const int uw = fm.horizontalAdvance(t.display.mid(t.underline, 1));
+    const int uy = y + fm.ascent() + std::max(1, fm.underlinePos());
+    return QRect(ux, uy, uw, std::max(1, fm.lineWidth()));
+}
+
 // One pass of the text (and its access-key underline) in one colour.
 void DrawPass(QPainter& p, const QFont& font, const PrefixText& t, int x, int y, raster::COLORREF color) {
     const QFontMetrics fm(font);
     const QColor c = ToQColor(color);
     p.setPen(c);
     p.drawText(QPoint(x, y + fm.ascent()), t.display);
+    if (t.underline >= 0) p.fillRect(UnderlineRect(fm, t, x, y), c);
+}
+
+// The rectangle the passes of DrawStateText may paint (surface coordinates, right/bottom
+// exclusive), from the aliased font.
+raster::RECT PaintBounds(const QFont& aliased, const PrefixText& t, int x, int y, unsigned flags) {
+    const QFontMetrics fm(aliased);
+    raster::RECT r = forms::TextPaintBounds(fm, t.display, x, y);
     if (t.underline >= 0) {
-        const int ux = x + fm.horizontalAdvance(t.display.left(t.underline));
-        const int uw = fm.horizontalAdvance(t.display.mid(t.underline, 1));
-        const int uy = y + fm.ascent() + std::max(1, fm.underlinePos());
-        p.fillRect(QRect(ux, uy, uw, std::max(1, fm.lineWidth())), c);
+        const QRect u = UnderlineRect(fm, t, x, y);
+        r = raster::Union(r, raster::RECT{u.left(), u.top(), u.left() + u.width(), u.top() + u.height()});
     }
+    // The embossed highlight pass lies one pixel down and right.
+    if (flags & DSS_DISABLED) r = raster::Union(r, raster::RECT{r.left, r.top, r.right + 1, r.bottom + 1});
+    return r;
 }
 
 }  // namespace
@@ -77,7 +95,6 @@ void PaintStateText(QPainter& p, const QFont& font, const QString& text, int x, 
 
 bool DrawStateText(raster::HDC dc, const QFont& font, const QString& text, int x, int y, unsigned flags) {
     if (dc == nullptr || dc->target() == nullptr || dc->target()->empty()) return false;
-    raster::Surface& s = *raster::SurfaceAccess::Writable(dc);
     PrefixText t;
     if (flags & DST_PREFIXTEXT)
         t = ParsePrefixText(text);
@@ -86,10 +103,14 @@ bool DrawStateText(raster::HDC dc, const QFont& font, const QString& text, int x
     if (t.display.isEmpty()) return true;
 
     const QFont f = Aliased(font);
-    QImage image(reinterpret_cast<uchar*>(s.data()), s.width(), s.height(), s.stride() * 4,
-                 QImage::Format_RGB32);
-    {
+    const raster::RECT area = raster::Intersect(PaintBounds(f, t, x, y, flags), dc->target()->bounds());
+    if (!area.empty()) {
+        raster::Surface& s = *raster::SurfaceAccess::Writable(dc, area);
+        QImage image(reinterpret_cast<uchar*>(s.data()), s.width(), s.height(), s.stride() * 4,
+                     QImage::Format_RGB32);
         QPainter p(&image);
+        // Held to the rectangle announced, so the announcement is a bound by construction.
+        p.setClipRect(QRect(area.left, area.top, area.width(), area.height()));
         PaintStateText(p, font, text, x, y, flags, dc->textColor);
     }
     const QFontMetrics fm(f);

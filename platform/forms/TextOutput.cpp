@@ -53,11 +53,7 @@ TextSize TextExtent(const raster::FontSpec& font, const std::string& text) {
     return TextSize{fm.horizontalAdvance(s), fm.height()};
 }
 
-namespace {
-
-// The rectangle (surface coordinates, right/bottom exclusive) that text at (x, y) may paint:
-// its advance box, widened by the glyphs' overhang on either side (italics, kerning).
-raster::RECT TextBounds(const QFontMetrics& fm, const QString& s, int x, int y) {
+raster::RECT TextPaintBounds(const QFontMetrics& fm, const QString& s, int x, int y) {
     const QRect tight = fm.boundingRect(s);
     const int baseline = y + fm.ascent();
     const int left = std::min(x, x + tight.left()) - 1;
@@ -67,20 +63,18 @@ raster::RECT TextBounds(const QFontMetrics& fm, const QString& s, int x, int y) 
     return raster::RECT{left, top, right, bottom};
 }
 
-}  // namespace
-
 bool TextOutA(raster::HDC dc, int x, int y, const char* bytes, int byteCount) {
     if (!dc || !dc->target() || byteCount < 0 || (byteCount > 0 && !bytes)) return false;
-    raster::Surface& surface = *raster::SurfaceAccess::Writable(dc);
-    if (byteCount == 0 || surface.empty()) return true;
+    if (byteCount == 0 || dc->target()->empty()) return true;
     // One line: line breaks are no layout commands here, so they are shown as glyphs would be.
     QString s = FromSystemCodePage(bytes, byteCount);
     for (QChar& c : s)
         if (c == u'\n' || c == u'\r' || c == u'\t' || c == u'\v' || c == u'\f') c = QChar(0x20);
     const QFont font = ToQFont(dc->font);
     const QFontMetrics fm(font);
-    const raster::RECT area = raster::Intersect(TextBounds(fm, s, x, y), surface.bounds());
+    const raster::RECT area = raster::Intersect(TextPaintBounds(fm, s, x, y), dc->target()->bounds());
     if (area.empty()) return true;
+    raster::Surface& surface = *raster::SurfaceAccess::Writable(dc, area);
     // A QImage over just the covered window of the surface: no copy, no 32767 coordinate limit,
     // cost proportional to the text.
     QImage window(reinterpret_cast<uchar*>(surface.row(area.top) + area.left), area.width(), area.height(),

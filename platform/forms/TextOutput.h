@@ -12,6 +12,7 @@
 #include <string>
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QString>
 
 #include "platform/raster/Gdi.h"
@@ -41,6 +42,11 @@ QString FromSystemCodePage(const char* bytes, int byteCount);
 bool TextOutA(raster::HDC dc, int x, int y, const char* bytes, int byteCount);
 // Convenience form: the whole string (already in the code page, i.e. UTF-8).
 bool TextOutA(raster::HDC dc, int x, int y, const std::string& text);
+
+// The rectangle (surface coordinates, right/bottom exclusive) that text drawn with its cell's
+// top-left at (x, y) in the metrics' font may paint: its advance box, widened by the glyphs'
+// overhang on either side (italics, kerning), with a pixel to spare all round.
+raster::RECT TextPaintBounds(const QFontMetrics& fm, const QString& s, int x, int y);
 
 // Extent of code-page text in the font: advance width and line height.
 TextSize TextExtent(const raster::FontSpec& font, const std::string& text);

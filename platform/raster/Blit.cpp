@@ -108,7 +108,7 @@ std::optional<Surface> DetachSource(const Surface& dst, const Surface& src, deta
 bool BitBlt(HDC dst, int x, int y, int cx, int cy, HDC src, int xSrc, int ySrc, std::uint32_t rop) {
     if (!Usable(dst) || !Usable(src) || rop != SRCCOPY) return false;
     if (cx <= 0 || cy <= 0) return true;
-    Surface& d = *SurfaceAccess::Writable(dst);
+    const Surface& d = *dst->target();
     const Surface& s = *src->target();
     // Clip the destination to both surfaces (the source rectangle moved to destination space).
     const std::int64_t ox = std::int64_t{x} - xSrc, oy = std::int64_t{y} - ySrc;
@@ -117,15 +117,17 @@ bool BitBlt(HDC dst, int x, int y, int cx, int cy, HDC src, int xSrc, int ySrc, 
     std::int64_t r = std::min<std::int64_t>({std::int64_t{x} + cx, d.width(), s.width() + ox});
     std::int64_t b = std::min<std::int64_t>({std::int64_t{y} + cy, d.height(), s.height() + oy});
     if (l >= r || t >= b) return true;
+    const RECT to{static_cast<int>(l), static_cast<int>(t), static_cast<int>(r), static_cast<int>(b)};
+    Surface& out = *SurfaceAccess::Writable(dst, to);
     const auto bytes = static_cast<std::size_t>(r - l) * 4;
     // Same surface, destination below the source: copy bottom-up so no source row is overwritten
     // before it is read (memmove handles overlap within a row).
     const bool bottomUp = &d == &s && oy > 0;
     for (std::int64_t i = 0; i < b - t; ++i) {
         const int dy = static_cast<int>(bottomUp ? b - 1 - i : t + i);
-        std::memmove(d.row(dy) + l, s.row(static_cast<int>(dy - oy)) + (l - ox), bytes);
+        std::memmove(out.row(dy) + l, s.row(static_cast<int>(dy - oy)) + (l - ox), bytes);
     }
-    dst->touch(RECT{static_cast<int>(l), static_cast<int>(t), static_cast<int>(r), static_cast<int>(b)});
+    dst->touch(to);
     return true;
 }
 
@@ -135,11 +137,11 @@ bool StretchBlt(HDC dst, int x, int y, int w, int h, HDC src, int xSrc, int ySrc
     detail::StretchAxis ax, ay;
     if (!detail::NormaliseAxis(x, w, xSrc, wSrc, ax) || !detail::NormaliseAxis(y, h, ySrc, hSrc, ay))
         return true;
-    Surface& d = *SurfaceAccess::Writable(dst);
-    const RECT clip = ClipDestination(d, ax, ay);
+    const RECT clip = ClipDestination(*dst->target(), ax, ay);
     if (clip.empty()) return true;
-    const std::optional<Surface> detached = DetachSource(d, *src->target(), ax, ay);
+    const std::optional<Surface> detached = DetachSource(*dst->target(), *src->target(), ax, ay);
     const Surface& s = detached ? *detached : *src->target();
+    Surface& d = *SurfaceAccess::Writable(dst, clip);
     if (dst->stretchMode == HALFTONE) {
         detail::HalftoneStretch(d, clip, s, ax, ay);
     } else {
@@ -155,11 +157,11 @@ bool TransparentBlt(HDC dst, int x, int y, int w, int h, HDC src, int xSrc, int 
     detail::StretchAxis ax, ay;
     detail::NormaliseAxis(x, w, xSrc, wSrc, ax);
     detail::NormaliseAxis(y, h, ySrc, hSrc, ay);
-    Surface& d = *SurfaceAccess::Writable(dst);
-    const RECT clip = ClipDestination(d, ax, ay);
+    const RECT clip = ClipDestination(*dst->target(), ax, ay);
     if (clip.empty()) return true;
-    const std::optional<Surface> detached = DetachSource(d, *src->target(), ax, ay);
+    const std::optional<Surface> detached = DetachSource(*dst->target(), *src->target(), ax, ay);
     const Surface& s = detached ? *detached : *src->target();
+    Surface& d = *SurfaceAccess::Writable(dst, clip);
     detail::NearestStretch(d, clip, s, ax, ay, /*useKey=*/true, ToPixel(key & 0x00FFFFFFu));
     dst->touch(clip);
     return true;

@@ -65,7 +65,7 @@ COLORREF SetPixel(HDC dc, int x, int y, COLORREF color) {
     if (dc == nullptr || dc->target() == nullptr || !dc->target()->bounds().contains(x, y))
         return CLR_INVALID;
     color &= 0x00FFFFFFu;
-    SurfaceAccess::Writable(dc)->at(x, y) = ToPixel(color);
+    SurfaceAccess::Writable(dc, RECT{x, y, x + 1, y + 1})->at(x, y) = ToPixel(color);
     dc->touch(RECT{x, y, x + 1, y + 1});
     return color;
 }

@@ -25,10 +25,13 @@ struct Run {
     int y, x0, x1;  // x1 exclusive
 };
 
-// Fills the region holding (x, y) whose pixels satisfy `member`, writing `mark` over every pixel
-// of it (which must make it a non-member) and calling onRun for each run written.
+// Fills the region holding (x, y) of dc's surface whose pixels satisfy `member`, writing `mark`
+// over every pixel of it (which must make it a non-member) and calling onRun for each run written.
+// The region is found while it is filled, so each run is announced to the context's watch just
+// before it is written.
 template <class Member, class OnRun>
-void ScanFill(Surface& s, int x, int y, std::uint32_t mark, Member member, OnRun onRun) {
+void ScanFill(HDC dc, int x, int y, std::uint32_t mark, Member member, OnRun onRun) {
+    const Surface& s = *dc->target();
     const int w = s.width(), h = s.height();
     std::vector<Segment> stack;
     const auto push = [&](int row, int xl, int xr, int dy) {
@@ -40,7 +43,7 @@ void ScanFill(Surface& s, int x, int y, std::uint32_t mark, Member member, OnRun
         const Segment sg = stack.back();
         stack.pop_back();
         const int row = sg.y + sg.dy, x1 = sg.xl, x2 = sg.xr, dy = sg.dy;
-        std::uint32_t* p = s.row(row);
+        const std::uint32_t* p = s.row(row);
         int cx = x1;
         while (cx >= 0 && member(p[cx])) --cx;
         int l = cx + 1;
@@ -52,7 +55,8 @@ void ScanFill(Surface& s, int x, int y, std::uint32_t mark, Member member, OnRun
         do {
             if (inRun) {
                 while (cx < w && member(p[cx])) ++cx;
-                std::fill(p + l, p + cx, mark);
+                std::fill_n(SurfaceAccess::Writable(dc, RECT{l, row, cx, row + 1})->row(row) + l, cx - l,
+                            mark);
                 onRun(row, l, cx);
                 push(row, l, cx - 1, dy);
                 if (cx > x2 + 1) push(row, x2 + 1, cx - 1, -dy);  // leak on the right
@@ -69,7 +73,7 @@ void ScanFill(Surface& s, int x, int y, std::uint32_t mark, Member member, OnRun
 
 bool ExtFloodFill(HDC dc, int x, int y, COLORREF color, std::uint32_t type) {
     if (dc == nullptr || dc->target() == nullptr) return false;
-    Surface& s = *SurfaceAccess::Writable(dc);
+    const Surface& s = *dc->target();
     if (!s.bounds().contains(x, y)) return false;
     if (type != FLOODFILLSURFACE && type != FLOODFILLBORDER) return false;
     const std::uint32_t key = ToPixel(color & kRgbMask) & kRgbMask;
@@ -78,7 +82,7 @@ bool ExtFloodFill(HDC dc, int x, int y, COLORREF color, std::uint32_t type) {
     if (surfaceMode ? seed != key : seed == key) return false;
 
     const Brush& brush = dc->brush;
-    detail::SpanPainter painter(s, brush);
+    detail::SpanPainter painter(dc, brush);
     if (!painter.paints()) return true;  // a null brush fills nothing
     const std::uint32_t fill = ToPixel(brush.color & kRgbMask);
     const bool solid = brush.kind == BrushKind::Solid;
@@ -91,9 +95,9 @@ bool ExtFloodFill(HDC dc, int x, int y, COLORREF color, std::uint32_t type) {
     const bool onePhase = solid && (surfaceMode ? (fill & kRgbMask) != key : (fill & kRgbMask) == key);
     if (onePhase) {
         if (surfaceMode)
-            ScanFill(s, x, y, fill, inSurface, bound);
+            ScanFill(dc, x, y, fill, inSurface, bound);
         else
-            ScanFill(s, x, y, fill, insideBorder, bound);
+            ScanFill(dc, x, y, fill, insideBorder, bound);
     } else {
         // Mark with a colour outside the region: in surface mode anything but the region's
         // colour, in border mode the border colour itself.
@@ -101,9 +105,9 @@ bool ExtFloodFill(HDC dc, int x, int y, COLORREF color, std::uint32_t type) {
         std::vector<Run> runs;
         const auto record = [&](int row, int x0, int x1) { runs.push_back(Run{row, x0, x1}); };
         if (surfaceMode)
-            ScanFill(s, x, y, mark, inSurface, record);
+            ScanFill(dc, x, y, mark, inSurface, record);
         else
-            ScanFill(s, x, y, mark, insideBorder, record);
+            ScanFill(dc, x, y, mark, insideBorder, record);
         for (const Run& r : runs) painter.span(r.y, r.x0, r.x1);
         touched = painter.written();
     }

@@ -24,18 +24,21 @@ std::uint32_t BlendPixel(const TRIVERTEX& v0, const TRIVERTEX& v1, std::int64_t 
     return ToPixel(RGB(r, g, b));
 }
 
-// One rectangle: the box spanned by the two vertices, right and bottom exclusive. The colour of
-// v0 lies on v0's side (its first column or row), v1's on the last one.
-RECT FillOne(Surface& s, const TRIVERTEX& v0, const TRIVERTEX& v1, bool horizontal) {
+// The box spanned by two vertices (right and bottom exclusive), clipped to the surface.
+RECT GradientBox(const Surface& s, const TRIVERTEX& v0, const TRIVERTEX& v1) {
+    const auto clamp = [](std::int64_t v) {
+        return static_cast<int>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
+    };
+    return Intersect(RECT{clamp(std::min(v0.x, v1.x)), clamp(std::min(v0.y, v1.y)),
+                          clamp(std::max(v0.x, v1.x)), clamp(std::max(v0.y, v1.y))},
+                     s.bounds());
+}
+
+// One rectangle, the part `clip` (GradientBox) of the box spanned by the two vertices. The colour
+// of v0 lies on v0's side (its first column or row), v1's on the last one.
+void FillOne(Surface& s, const RECT& clip, const TRIVERTEX& v0, const TRIVERTEX& v1, bool horizontal) {
     const std::int64_t left = std::min(v0.x, v1.x), right = std::max(v0.x, v1.x);
     const std::int64_t top = std::min(v0.y, v1.y), bottom = std::max(v0.y, v1.y);
-    const RECT clip =
-        Intersect(RECT{static_cast<int>(std::clamp<std::int64_t>(left, INT32_MIN, INT32_MAX)),
-                       static_cast<int>(std::clamp<std::int64_t>(top, INT32_MIN, INT32_MAX)),
-                       static_cast<int>(std::clamp<std::int64_t>(right, INT32_MIN, INT32_MAX)),
-                       static_cast<int>(std::clamp<std::int64_t>(bottom, INT32_MIN, INT32_MAX))},
-                  s.bounds());
-    if (clip.empty()) return RECT{};
     const bool reversed = horizontal ? v0.x > v1.x : v0.y > v1.y;
     const std::int64_t n = (horizontal ? right - left : bottom - top) - 1;
     const std::int64_t start = horizontal ? left : top;
@@ -53,7 +56,6 @@ RECT FillOne(Surface& s, const TRIVERTEX& v0, const TRIVERTEX& v1, bool horizont
         for (int y = clip.top; y < clip.bottom; ++y)
             std::fill_n(s.row(y) + clip.left, clip.width(), colour(y));
     }
-    return clip;
 }
 
 }  // namespace
@@ -66,8 +68,11 @@ bool GradientFill(HDC dc, const TRIVERTEX* vertices, std::uint32_t nVertices, co
     for (std::uint32_t i = 0; i < nRects; ++i)
         if (rects[i].UpperLeft >= nVertices || rects[i].LowerRight >= nVertices) return false;
     for (std::uint32_t i = 0; i < nRects; ++i) {
-        const RECT r = FillOne(*SurfaceAccess::Writable(dc), vertices[rects[i].UpperLeft],
-                               vertices[rects[i].LowerRight], mode == GRADIENT_FILL_RECT_H);
+        const TRIVERTEX& v0 = vertices[rects[i].UpperLeft];
+        const TRIVERTEX& v1 = vertices[rects[i].LowerRight];
+        const RECT r = GradientBox(*dc->target(), v0, v1);
+        if (r.empty()) continue;
+        FillOne(*SurfaceAccess::Writable(dc, r), r, v0, v1, mode == GRADIENT_FILL_RECT_H);
         dc->touch(r);
     }
     return true;

@@ -5,7 +5,6 @@
 
 #include "platform/raster/Figure.h"
 #include "platform/raster/Stroke.h"
-#include "platform/raster/SurfaceAccess.h"
 
 namespace raster {
 namespace {
@@ -34,8 +33,8 @@ void DrawBox(HDC dc, int x1, int y1, int x2, int y2, const LineAttributes& a, co
     const detail::Figure path =
         detail::BoxFigure(std::min(x1, x2), std::min(y1, y2), std::int64_t{std::max(x1, x2)} + 1,
                           std::int64_t{std::max(y1, y2)} + 1, 0, 0);
-    detail::SpanPainter pen(*SurfaceAccess::Writable(dc), a.color);
-    detail::SpanPainter brush(*SurfaceAccess::Writable(dc), fill);
+    detail::SpanPainter pen(dc, a.color);
+    detail::SpanPainter brush(dc, fill);
     detail::DrawFigure(pen, brush, path, Width(a), style, style == kStyleTransparent);
     Record(dc, Union(pen.written(), brush.written()), a);
 }
@@ -44,7 +43,7 @@ void DrawBox(HDC dc, int x1, int y1, int x2, int y2, const LineAttributes& a, co
 
 void PBLine(HDC dc, int x1, int y1, int x2, int y2, const LineAttributes& a) {
     if (dc == nullptr || dc->target() == nullptr || Style(a) == kStyleTransparent) return;
-    detail::SpanPainter pen(*SurfaceAccess::Writable(dc), a.color);
+    detail::SpanPainter pen(dc, a.color);
     detail::StrokeLine(pen, x1, y1, x2, y2, Width(a), Style(a), /*includeEnd=*/true);
     Record(dc, pen.written(), a);
 }
@@ -61,8 +60,8 @@ void PBFilledBox(HDC dc, int x1, int y1, int x2, int y2, const LineAttributes& a
 
 void PBCircle(HDC dc, int cx, int cy, int r, const LineAttributes& a) {
     if (dc == nullptr || dc->target() == nullptr || r < 0) return;
-    detail::SpanPainter pen(*SurfaceAccess::Writable(dc), a.color);
-    detail::SpanPainter brush(*SurfaceAccess::Writable(dc), FillBrush(a));
+    detail::SpanPainter pen(dc, a.color);
+    detail::SpanPainter brush(dc, FillBrush(a));
     detail::DrawFigure(pen, brush, detail::CircleFigure(cx, cy, r), Width(a), Style(a),
                        Style(a) == kStyleTransparent);
     Record(dc, Union(pen.written(), brush.written()), a);
@@ -70,7 +69,7 @@ void PBCircle(HDC dc, int cx, int cy, int r, const LineAttributes& a) {
 
 void PBPSet(HDC dc, int x, int y, const LineAttributes& a) {
     if (dc == nullptr || dc->target() == nullptr) return;
-    detail::SpanPainter pen(*SurfaceAccess::Writable(dc), a.color);
+    detail::SpanPainter pen(dc, a.color);
     detail::Capsule(pen, x, y, x, y, Width(a));
     Record(dc, pen.written(), a);
 }

@@ -2,7 +2,6 @@
 #include "platform/raster/Figure.h"
 #include "platform/raster/Gdi.h"
 #include "platform/raster/Stroke.h"
-#include "platform/raster/SurfaceAccess.h"
 
 namespace raster {
 namespace {
@@ -13,8 +12,8 @@ bool Drawable(HDC dc) {
 
 bool DrawWithContext(HDC dc, const detail::Figure& f) {
     if (!Drawable(dc)) return false;
-    detail::SpanPainter pen(*SurfaceAccess::Writable(dc), dc->pen.color);
-    detail::SpanPainter brush(*SurfaceAccess::Writable(dc), dc->brush);
+    detail::SpanPainter pen(dc, dc->pen.color);
+    detail::SpanPainter brush(dc, dc->brush);
     detail::DrawFigure(pen, brush, f, dc->pen.width, dc->pen.style, dc->pen.style == PS_NULL);
     dc->touch(Union(pen.written(), brush.written()));
     return true;
@@ -43,7 +42,7 @@ bool MoveToEx(HDC dc, int x, int y, POINT* previous) {
 
 bool LineTo(HDC dc, int x, int y) {
     if (!Drawable(dc)) return false;
-    detail::SpanPainter pen(*SurfaceAccess::Writable(dc), dc->pen.color);
+    detail::SpanPainter pen(dc, dc->pen.color);
     detail::StrokeLine(pen, dc->current.x, dc->current.y, x, y, dc->pen.width, dc->pen.style,
                        /*includeEnd=*/false);
     dc->touch(pen.written());

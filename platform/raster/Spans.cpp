@@ -1,20 +1,27 @@
-// SpanPainter: clipped runs of solid or tiled-pattern pixels.
+// SpanPainter: clipped runs of solid or tiled-pattern pixels, each announced before it is written.
 #include "platform/raster/Spans.h"
 
 #include <algorithm>
 #include <cstring>
 
+#include "platform/raster/SurfaceAccess.h"
+
 namespace raster::detail {
 
-SpanPainter::SpanPainter(Surface& surface, COLORREF color)
-    : m_surface(surface), m_kind(BrushKind::Solid), m_pixel(ToPixel(color)) {}
+SpanPainter::SpanPainter(HDC dc, COLORREF color)
+    : m_dc(dc), m_surface(*dc->target()), m_kind(BrushKind::Solid), m_pixel(ToPixel(color)) {}
 
-SpanPainter::SpanPainter(Surface& surface, const Brush& brush) : m_surface(surface), m_kind(brush.kind) {
+SpanPainter::SpanPainter(HDC dc, const Brush& brush)
+    : m_dc(dc), m_surface(*dc->target()), m_kind(brush.kind) {
     if (brush.kind == BrushKind::Solid) m_pixel = ToPixel(brush.color);
     if (brush.kind == BrushKind::Pattern) {
         m_pattern = brush.pattern.get();
         if (m_pattern == nullptr || m_pattern->empty()) m_kind = BrushKind::Null;
     }
+}
+
+Surface& SpanPainter::writable(const RECT& willWrite) {
+    return *SurfaceAccess::Writable(m_dc, willWrite);
 }
 
 void SpanPainter::extend(int y, int x0, int x1) {
@@ -27,7 +34,7 @@ void SpanPainter::span(std::int64_t y, std::int64_t x0, std::int64_t x1) {
     const int right = static_cast<int>(std::min<std::int64_t>(x1, m_surface.width()));
     if (left >= right) return;
     const int row = static_cast<int>(y);
-    std::uint32_t* out = m_surface.row(row);
+    std::uint32_t* out = writable(RECT{left, row, right, row + 1}).row(row);
     if (m_kind == BrushKind::Solid) {
         std::fill(out + left, out + right, m_pixel);
     } else {

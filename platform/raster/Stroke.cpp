@@ -107,11 +107,18 @@ struct Walk {
 }  // namespace
 
 void ThinLine(SpanPainter& p, i64 x0, i64 y0, i64 x1, i64 y1, bool includeEnd, int style) {
-    Surface& s = p.surface();
+    const Surface& s = p.surface();
     if (!p.paints() || s.empty()) return;
     const Walk w(x0, y0, x1, y1);
     i64 lo, hi;
     if (!w.clip(s, includeEnd, lo, hi)) return;
+    // The walk is monotonic on both axes, so its first and last pixels span what it touches.
+    const i64 aF = w.a0 + w.sa * lo, aL = w.a0 + w.sa * hi;
+    const i64 bF = w.b0 + w.sb * w.q(lo), bL = w.b0 + w.sb * w.q(hi);
+    const RECT r{static_cast<int>(std::min(aF, aL)), static_cast<int>(std::min(bF, bL)),
+                 static_cast<int>(std::max(aF, aL)) + 1, static_cast<int>(std::max(bF, bL)) + 1};
+    const RECT touched = w.xMajor ? r : RECT{r.top, r.left, r.bottom, r.right};
+    Surface& out = p.writable(touched);
     // Walk steps lo..hi keeping the running remainder of q(i).
     const i64 den = 2 * std::max<i64>(w.dM, 1);
     i64 q = w.q(lo);
@@ -121,9 +128,9 @@ void ThinLine(SpanPainter& p, i64 x0, i64 y0, i64 x1, i64 y1, bool includeEnd, i
         if (!styled || DashOn(style, i)) {
             const auto a = static_cast<int>(w.a0 + w.sa * i), b = static_cast<int>(w.b0 + w.sb * q);
             if (w.xMajor) {
-                p.plotUnchecked(a, b);
+                p.plotUnchecked(out, a, b);
             } else {
-                p.plotUnchecked(b, a);
+                p.plotUnchecked(out, b, a);
             }
         }
         rem += 2 * w.dm;
@@ -132,12 +139,7 @@ void ThinLine(SpanPainter& p, i64 x0, i64 y0, i64 x1, i64 y1, bool includeEnd, i
             ++q;
         }
     }
-    // The walk is monotonic on both axes, so its first and last pixels span what it touched.
-    const i64 aF = w.a0 + w.sa * lo, aL = w.a0 + w.sa * hi;
-    const i64 bF = w.b0 + w.sb * w.q(lo), bL = w.b0 + w.sb * w.q(hi);
-    const RECT r{static_cast<int>(std::min(aF, aL)), static_cast<int>(std::min(bF, bL)),
-                 static_cast<int>(std::max(aF, aL)) + 1, static_cast<int>(std::max(bF, bL)) + 1};
-    p.markWritten(w.xMajor ? r : RECT{r.top, r.left, r.bottom, r.right});
+    p.markWritten(touched);
 }
 
 namespace {
@@ -257,7 +259,7 @@ class CapsuleRows {
 }  // namespace
 
 void Capsule(SpanPainter& p, i64 x0, i64 y0, i64 x1, i64 y1, int width) {
-    Surface& s = p.surface();
+    const Surface& s = p.surface();
     if (!p.paints() || s.empty()) return;
     const CapsuleShape shape(x0, y0, x1, y1, width);
     const CapsuleRows rows(shape, width);

@@ -19,11 +19,6 @@ struct SurfaceAccess {
         }
         return dc->m_surface;
     }
-    // The same for a write that may change any pixel of the surface.
-    static Surface* Writable(HDC dc) {
-        if (dc == nullptr || dc->m_surface == nullptr) return nullptr;
-        return Writable(dc, dc->m_surface->bounds());
-    }
 };
 
 }  // namespace raster

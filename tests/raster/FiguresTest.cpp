@@ -273,8 +273,9 @@ TEST(RasterFigures, SpansMatchPerPixelReference) {
         const int width = iter % 4 == 0 ? 1 : widthOf(rng);
         const bool fill = iter % 2 == 0;
         Surface fast(29, 31, kWhite), ref(29, 31, kWhite);
-        detail::SpanPainter pen(fast, kInk);
-        detail::SpanPainter brush(fast, fill ? CreateSolidBrush(kFill) : NullBrush());
+        DeviceContext fastDc(&fast);
+        detail::SpanPainter pen(&fastDc, kInk);
+        detail::SpanPainter brush(&fastDc, fill ? CreateSolidBrush(kFill) : NullBrush());
         detail::DrawFigure(pen, brush, path, width, PS_SOLID, /*penNull=*/false);
         ReferenceFigure(ref, path, width, fill);
         ASSERT_TRUE(rastertest::SameSurface(ref, fast))
@@ -311,8 +312,9 @@ TEST(RasterFigures, HugeFiguresCrossingTheSurfaceMatchReference) {
         }
         const bool fill = iter % 4 < 2;
         Surface fast(29, 31, kWhite), ref(29, 31, kWhite);
-        detail::SpanPainter pen(fast, kInk);
-        detail::SpanPainter brush(fast, fill ? CreateSolidBrush(kFill) : NullBrush());
+        DeviceContext fastDc(&fast);
+        detail::SpanPainter pen(&fastDc, kInk);
+        detail::SpanPainter brush(&fastDc, fill ? CreateSolidBrush(kFill) : NullBrush());
         detail::DrawFigure(pen, brush, path, width, PS_SOLID, /*penNull=*/false);
         ReferenceFigure(ref, path, width, fill);
         ASSERT_TRUE(rastertest::SameSurface(ref, fast))

@@ -226,7 +226,8 @@ TEST(RasterLineRasteriser, ThinLinesMatchReferenceWhenClipped) {
         const bool includeEnd = iter % 2 == 0;
         const int style = styleOf(rng);
         Surface fast(33, 21, kWhite), ref(33, 21, kWhite);
-        detail::SpanPainter p(fast, kInk);
+        DeviceContext fastDc(&fast);
+        detail::SpanPainter p(&fastDc, kInk);
         detail::ThinLine(p, x0, y0, x1, y1, includeEnd, style);
         ReferenceThin(ref, x0, y0, x1, y1, includeEnd, style);
         ASSERT_TRUE(rastertest::SameSurface(ref, fast)) << "(" << x0 << "," << y0 << ")-(" << x1 << "," << y1
@@ -246,7 +247,8 @@ TEST(RasterLineRasteriser, WideLinesMatchReference) {
         const int x1 = iter % 7 == 0 ? x0 : coord(rng), y1 = iter % 7 == 0 ? y0 : coord(rng);
         const int w = widthOf(rng);
         Surface fast(31, 27, kWhite), ref(31, 27, kWhite);
-        detail::SpanPainter p(fast, kInk);
+        DeviceContext fastDc(&fast);
+        detail::SpanPainter p(&fastDc, kInk);
         detail::Capsule(p, x0, y0, x1, y1, w);
         for (int y = 0; y < ref.height(); ++y)
             for (int x = 0; x < ref.width(); ++x)
@@ -265,7 +267,8 @@ TEST(RasterLineRasteriser, LongWideLinesCrossingTheSurfaceMatchReference) {
         const int x0 = mx - ex, y0 = my - ey, x1 = mx + ex + iter % 3, y1 = my + ey;
         const int w = iter % 4 == 0 ? 2 + iter % 5 : widthOf(rng);
         Surface fast(31, 27, kWhite), ref(31, 27, kWhite);
-        detail::SpanPainter p(fast, kInk);
+        DeviceContext fastDc(&fast);
+        detail::SpanPainter p(&fastDc, kInk);
         detail::Capsule(p, x0, y0, x1, y1, w);
         for (int y = 0; y < ref.height(); ++y)
             for (int x = 0; x < ref.width(); ++x)
