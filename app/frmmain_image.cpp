@@ -59,6 +59,19 @@ void RunCanvasFilter(QWidget* owner, forms::PictureBox& canvas,
     CanvasImageChanged(canvas);
 }
 
+// Runs a filter in which each new pixel depends on its own old value alone, as the canvas's
+// transform: the new pixels go into a buffer of their own and the history keeps the old buffer, so
+// the command costs one pass over the canvas. When no buffer can be had nothing has changed.
+void RunCanvasPixelFilter(QWidget* owner, forms::PictureBox& canvas, const raster::PixelRowFunction& fn) {
+    try {
+        canvas.TransformImage(fn);
+    } catch (const std::bad_alloc&) {
+        ReportOutOfMemory(owner);
+        return;
+    }
+    CanvasImageChanged(canvas);
+}
+
 void ShowErrorMessage(QWidget* owner, const forms::RuntimeError& error, const QString& title) {
     forms::MsgBox(QString::fromStdString(error.description()), forms::vbInformation, title, owner);
 }
@@ -144,23 +157,29 @@ void frmmain::mnuBright_Click() {
 }
 
 void frmmain::mnuInvert_Click() {
-    RunCanvasFilter(this, SrcDc, Bitmap::InvertImage);
+    RunCanvasPixelFilter(this, SrcDc, Bitmap::InvertPixels);
 }
 
 void frmmain::mnuGray_Click() {
-    RunCanvasFilter(this, SrcDc, Bitmap::GrayImage);
+    RunCanvasPixelFilter(this, SrcDc, Bitmap::GrayPixels);
 }
 
 void frmmain::mnuRed_Click() {
-    RunCanvasFilter(this, SrcDc, [](raster::Surface& s) { Bitmap::RemoveChannel(s, 0); });
+    RunCanvasPixelFilter(this, SrcDc, [](const std::uint32_t* from, std::uint32_t* to, std::size_t n) {
+        Bitmap::RemoveChannelPixels(from, to, n, 0);
+    });
 }
 
 void frmmain::mnuGreen_Click() {
-    RunCanvasFilter(this, SrcDc, [](raster::Surface& s) { Bitmap::RemoveChannel(s, 1); });
+    RunCanvasPixelFilter(this, SrcDc, [](const std::uint32_t* from, std::uint32_t* to, std::size_t n) {
+        Bitmap::RemoveChannelPixels(from, to, n, 1);
+    });
 }
 
 void frmmain::mnuBlue_Click() {
-    RunCanvasFilter(this, SrcDc, [](raster::Surface& s) { Bitmap::RemoveChannel(s, 2); });
+    RunCanvasPixelFilter(this, SrcDc, [](const std::uint32_t* from, std::uint32_t* to, std::size_t n) {
+        Bitmap::RemoveChannelPixels(from, to, n, 2);
+    });
 }
 
 // ---- Effects menu ------------------------------------------------------------------------------

@@ -30,6 +30,7 @@
 // raise it only for offsets above 32512 and AddNoise only for levels outside -16384..16383 (before
 // any change). No other filter raises anything but std::bad_alloc.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -104,6 +105,11 @@ void InvertImage(raster::Surface& surface);
 void GrayImage(raster::Surface& surface);
 // Channel 0, 1 or 2 (red, green, blue) becomes 0; any other number rewrites the pixels unchanged.
 void RemoveChannel(raster::Surface& surface, int channel);
+// The same three rules on n pixels: from[i] gives to[i]. `to` is another row of n pixels or `from`
+// itself (in place); rows that overlap otherwise are not allowed.
+void InvertPixels(const std::uint32_t* from, std::uint32_t* to, std::size_t n);
+void GrayPixels(const std::uint32_t* from, std::uint32_t* to, std::size_t n);
+void RemoveChannelPixels(const std::uint32_t* from, std::uint32_t* to, std::size_t n, int channel);
 // Each channel v becomes v + offset clamped to 0..255. An offset above 32512 can make v + offset
 // leave 16 bits: the overflow error is raised at the first such pixel (column order), the pixels
 // before it already changed, the rest unchanged.

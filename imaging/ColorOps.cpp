@@ -15,30 +15,38 @@ using detail::kOpaque;
 
 #if defined(PELMORA_AVX2_FORMS)
 template <class Op>
-PELMORA_TARGET_AVX2 std::size_t MapEight(std::uint32_t* p, std::size_t n, const Op& op) {
+PELMORA_TARGET_AVX2 std::size_t MapEight(const std::uint32_t* from, std::uint32_t* to, std::size_t n,
+                                         const Op& op) {
     std::size_t i = 0;
     for (; i + 8 <= n; i += 8) {
-        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + i), op.avx2(v));
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + i));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + i), op.avx2(v));
     }
     return i;
 }
 #endif
 
-// Applies `op` to p[0..n): the widest form the machine runs, then the narrower ones for the rest.
+// Applies `op` to from[0..n) into to[0..n) (the same pixels, or another row of n): the widest form
+// the machine runs, then the narrower ones for the rest. Each pixel is read before it is written,
+// so from == to runs in place.
 template <class Op>
-void MapPixels(std::uint32_t* p, std::size_t n, const Op& op) {
+void MapPixels(const std::uint32_t* from, std::uint32_t* to, std::size_t n, const Op& op) {
     std::size_t i = 0;
 #if defined(PELMORA_AVX2_FORMS)
-    if (detail::UseAvx2()) i = MapEight(p, n, op);
+    if (detail::UseAvx2()) i = MapEight(from, to, n, op);
 #endif
 #if defined(__SSE2__)
     for (; i + 4 <= n; i += 4) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), op.sse2(v));
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), op.sse2(v));
     }
 #endif
-    for (; i < n; ++i) p[i] = op.scalar(p[i]);
+    for (; i < n; ++i) to[i] = op.scalar(from[i]);
+}
+
+template <class Op>
+void MapPixels(std::uint32_t* p, std::size_t n, const Op& op) {
+    MapPixels(p, p, n, op);
 }
 
 // Runs MapPixels over the pixels before `stop` in column order (the whole surface when no stop).
@@ -190,10 +198,26 @@ void GrayImage(raster::Surface& surface) {
     MapSurface(surface, {}, Gray{});
 }
 
+namespace {
+std::uint32_t KeptChannels(int channel) {
+    return channel >= 0 && channel <= 2 ? ~(0xFFu << (16 - 8 * channel)) : 0xFFFFFFFFu;
+}
+}  // namespace
+
 void RemoveChannel(raster::Surface& surface, int channel) {
-    std::uint32_t keep = 0xFFFFFFFFu;
-    if (channel >= 0 && channel <= 2) keep = ~(0xFFu << (16 - 8 * channel));
-    MapSurface(surface, {}, KeepChannels{keep});
+    MapSurface(surface, {}, KeepChannels{KeptChannels(channel)});
+}
+
+void InvertPixels(const std::uint32_t* from, std::uint32_t* to, std::size_t n) {
+    MapPixels(from, to, n, Invert{});
+}
+
+void GrayPixels(const std::uint32_t* from, std::uint32_t* to, std::size_t n) {
+    MapPixels(from, to, n, Gray{});
+}
+
+void RemoveChannelPixels(const std::uint32_t* from, std::uint32_t* to, std::size_t n, int channel) {
+    MapPixels(from, to, n, KeepChannels{KeptChannels(channel)});
 }
 
 void AdjustBrightness(raster::Surface& surface, std::int16_t offset) {

@@ -3,12 +3,20 @@
 //   pencil_stroke_WxH/ours        a pencil stroke: press, 20 moves, release with its commit, on a
 //                                 500 x 400, 4000 x 3000 and 16384 x 16384 canvas (the same pixels
 //                                 drawn on each: a stroke must cost what it draws)
-//   invert_command_WxH/ours       the invert command from its menu item: the filter, the history
-//                                 step it ends in and the paint; at 500 x 400, 4000 x 3000,
-//                                 8000 x 8000 and 16384 x 16384
+//   invert_command_WxH/ours       the invert command from its menu item, again and again: the filter,
+//                                 the history step it ends in and the paint; at 500 x 400,
+//                                 4000 x 3000, 8000 x 8000 and 16384 x 16384. The window has run
+//                                 the command three times before the timing starts: the first
+//                                 rewrites the canvas in place, the next two take fresh memory for
+//                                 the new pixels (the kernel's first touch of every page), and
+//                                 from then on each command reuses the buffer of the step the cap
+//                                 pushes out, which is what a user repeating filters meets.
 //   invert_command_8000x8000/floor  the invert filter alone on a surface of the same size
+//   invert_first_command_8000x8000/ours  the first invert after the canvas is set up (a fresh
+//                                 window each time, set up untimed): the rewrite in place
 //   undo_invert_8000x8000/ours    undo and redo of the whole-canvas invert from the Edit menu,
-//                                 alternately (the same work each way), with the paint
+//                                 alternately (the same work each way), with the paint, once the
+//                                 first undo and redo have given the baseline its own tiles
 //   undo_invert_8000x8000/floor   a memcpy of the canvas's bytes
 #include <benchmark/benchmark.h>
 
@@ -65,12 +73,31 @@ void PencilStroke(benchmark::State& state, int w, int h) {
 
 void InvertCommand(benchmark::State& state, int w, int h) {
     auto window = MakeWindow(w, h);
+    for (int i = 0; i < 3; ++i) {
+        window->mnuInvert->trigger();
+        QApplication::processEvents();
+    }
     for (auto _ : state) {
         window->mnuInvert->trigger();
         QApplication::processEvents();
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * w * h * 4);
     state.counters["step_bytes"] = static_cast<double>(window->SrcDcHistory.stepBytes());
+}
+
+void FirstInvertCommand(benchmark::State& state, int w, int h) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto window = MakeWindow(w, h);
+        state.ResumeTiming();
+        window->mnuInvert->trigger();
+        QApplication::processEvents();
+        state.PauseTiming();
+        if (!window->SrcDcHistory.CanUndo()) state.SkipWithError("the invert made no step");
+        window.reset();
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * w * h * 4);
 }
 
 void InvertFloor(benchmark::State& state, int w, int h) {
@@ -86,6 +113,9 @@ void UndoInvert(benchmark::State& state, int w, int h) {
     auto window = MakeWindow(w, h);
     window->mnuInvert->trigger();
     if (!window->SrcDcHistory.CanUndo()) state.SkipWithError("the invert made no step (beyond the cap?)");
+    window->mnuUndo->trigger();
+    window->mnuRedo->trigger();
+    QApplication::processEvents();
     bool undo = true;
     for (auto _ : state) {
         (undo ? window->mnuUndo : window->mnuRedo)->trigger();
@@ -127,6 +157,9 @@ BENCHMARK_CAPTURE(InvertCommand, large, 8000, 8000)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(InvertFloor, large, 8000, 8000)
     ->Name("invert_command_8000x8000/floor")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FirstInvertCommand, large, 8000, 8000)
+    ->Name("invert_first_command_8000x8000/ours")
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(InvertCommand, largest, 16384, 16384)
     ->Name("invert_command_16384x16384/ours")

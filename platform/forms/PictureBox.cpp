@@ -51,6 +51,8 @@ PictureBox::PictureBox(int width, int height)
       m_screenDc(&m_screen),
       m_backColor(raster::SystemColorValue(raster::COLOR_BTNFACE)),
       m_foreColor(raster::SystemColorValue(raster::COLOR_BTNTEXT)) {
+    m_drawWatch.box = this;
+    m_imageDc.setWriteWatch(&m_drawWatch);
     syncAttributes();
     SetSize(width, height);
 }
@@ -112,11 +114,22 @@ PictureBox::ImageWriter::~ImageWriter() {
     if (m_box) m_box->endImageWrite(m_rect);
 }
 
+void PictureBox::imageWillChange(const raster::RECT& r) noexcept {
+    if (m_watch != nullptr && !r.empty()) m_watch->imageWillChange(r);
+}
+
+void PictureBox::wholeImageWillChange() noexcept {
+    imageWillChange(m_image.bounds());
+}
+
 PictureBox::ImageWriter PictureBox::WriteImage(const raster::RECT& r) {
-    return ImageWriter(*this, raster::Intersect(r, m_image.bounds()));
+    const raster::RECT clipped = raster::Intersect(r, m_image.bounds());
+    imageWillChange(clipped);
+    return ImageWriter(*this, clipped);
 }
 
 PictureBox::ImageWriter PictureBox::WriteImage() {
+    wholeImageWillChange();
     return ImageWriter(*this, m_image.bounds());
 }
 
@@ -136,8 +149,64 @@ void PictureBox::endImageWrite(const raster::RECT& r) {
 void PictureBox::ReplaceImage(raster::Surface image) {
     if (image.width() != m_image.width() || image.height() != m_image.height())
         Raise(kErrInvalidPropertyValue);
-    m_image = std::move(image);
+    exchangeImage(std::move(image));
     ImageChanged(m_image.bounds());
+}
+
+// Makes `image` the image's buffer and gives the old one to the watch, with the tiles written since
+// the record was last taken; they stay recorded while the tile layout is the same.
+void PictureBox::exchangeImage(raster::Surface image) {
+    std::vector<int> written = takeImageChanges();
+    raster::Surface old = std::exchange(m_image, std::move(image));
+    const bool sameLayout = old.width() == m_image.width() && old.height() == m_image.height();
+    if (m_watch != nullptr) m_watch->imageReplaced(std::move(old), written);
+    if (!sameLayout) return;  // the caller lays the record out afresh, every tile written
+    for (int i : written) {
+        m_changeMarks[i] = 1;
+        m_changeList.push_back(i);
+    }
+}
+
+void PictureBox::TransformImage(const raster::PixelRowFunction& fn) {
+    if (m_image.empty()) return;
+    if (m_watch == nullptr || m_watch->keepsEveryPixel()) {
+        transformInPlace(fn);
+        return;
+    }
+    raster::Surface next = m_watch != nullptr ? m_watch->spareImage(m_image.width(), m_image.height())
+                                              : raster::Surface();
+    if (next.width() != m_image.width() || next.height() != m_image.height())
+        next = raster::Surface::ForOverwrite(m_image.width(), m_image.height());
+    std::vector<std::uint8_t> changed;
+    raster::TransformRows(m_image, next, fn, kChangeTileSize, changed);
+    exchangeImage(std::move(next));
+    markTiles(changed);
+    // The screen shows every new pixel; the record of written tiles holds only those that changed.
+    m_pendingImage = m_image.bounds();
+    flushScreen();
+}
+
+// The rewrite in place: the pixels' old values are kept by the watch (or by nobody).
+void PictureBox::transformInPlace(const raster::PixelRowFunction& fn) {
+    wholeImageWillChange();
+    std::vector<std::uint8_t> changed;
+    try {
+        raster::TransformRows(m_image, m_image, fn, kChangeTileSize, changed);
+    } catch (...) {
+        ImageChanged(m_image.bounds());  // partly rewritten: every tile may have changed
+        throw;
+    }
+    markTiles(changed);
+    m_pendingImage = m_image.bounds();
+    flushScreen();
+}
+
+void PictureBox::markTiles(const std::vector<std::uint8_t>& flags) {
+    for (std::size_t i = 0; i < flags.size() && i < m_changeMarks.size(); ++i) {
+        if (flags[i] == 0 || m_changeMarks[i]) continue;
+        m_changeMarks[i] = 1;
+        m_changeList.push_back(static_cast<int>(i));
+    }
 }
 
 void PictureBox::markImageChanged(const raster::RECT& r) {
@@ -275,6 +344,7 @@ void PictureBox::syncAttributes() {
 }
 
 void PictureBox::clearImageToBackground() {
+    wholeImageWillChange();
     const raster::RECT covered = m_picture.empty()
                                      ? raster::RECT{}
                                      : raster::Intersect(m_picture.surface().bounds(), m_image.bounds());
@@ -369,6 +439,7 @@ void PictureBox::SetSize(int width, int height) {
         // A new size shows the image afresh: the screen's own copy (if any) goes first, which
         // also leaves its memory to the new image.
         shareScreen();
+        wholeImageWillChange();
         try {
             m_image.resize(iw, ih, raster::ResolveOleColor(m_backColor));
         } catch (const std::bad_alloc&) {
@@ -426,7 +497,7 @@ void PictureBox::OpenImage(raster::Surface image, OleColor backColor) {
     flushScreen();
     m_picture = Picture();
     m_backColor = backColor;
-    m_image = std::move(image);
+    exchangeImage(std::move(image));
     resetScreenFromImage();
     takeOuterSize(width, height);
 }

@@ -26,7 +26,10 @@
 // device context record what they draw, and direct pixel access goes through WriteImage(r), a
 // scoped handle that records r when it ends. Besides the screen's dirty rectangles the box keeps
 // the set of image tiles (kChangeTileSize square) written since takeImageChanges(), which is how the
-// history finds a step without comparing the whole image.
+// history finds a step without comparing the whole image. Every write is also announced before it
+// happens, to the box's ImageWatch (WriteImage(r) when it opens, the device context as the drawing
+// functions are about to draw, the clears and resizes before they start), which lets a history keep
+// what the pixels held only when they are about to change.
 //
 // Nothing here repaints synchronously: the view is told which rectangles to repaint and repaints
 // them when the event loop paints. All calls are on the GUI thread.
@@ -41,6 +44,7 @@
 #include "platform/raster/Gdi.h"
 #include "platform/raster/Geometry.h"
 #include "platform/raster/PictureBoxPrimitives.h"
+#include "platform/raster/RowTransform.h"
 #include "platform/raster/Surface.h"
 
 namespace forms {
@@ -99,6 +103,26 @@ struct PictureBoxEvents {
     std::function<void()> LostFocus;
 };
 
+// What a box tells the one who keeps a record of its image (a history), beside the record of written
+// tiles: it hears of every change before it happens, so that it can keep what the pixels held.
+class ImageWatch {
+  public:
+    // Pixels inside r (clipped to the image, not empty) are about to change.
+    virtual void imageWillChange(const raster::RECT& r) noexcept = 0;
+    // The image's pixels now live in a buffer of their own: `old` is the buffer they were in (the
+    // image as it was), and `written` the tiles written since the record was last taken (they stay
+    // in the record).
+    virtual void imageReplaced(raster::Surface old, const std::vector<int>& written) noexcept = 0;
+    // A buffer of width x height the box may fill as its next image, or an empty surface.
+    virtual raster::Surface spareImage(int width, int height) noexcept = 0;
+    // True when the watch holds copies of its own of every pixel it needs (nothing stands for the
+    // image's pixels): a rewrite of every pixel may then happen in place, told as any write.
+    virtual bool keepsEveryPixel() const noexcept = 0;
+
+  protected:
+    ~ImageWatch() = default;
+};
+
 // What a view (PictureBoxWidget) hears from its box.
 class PictureBoxView {
   public:
@@ -155,6 +179,18 @@ class PictureBox {
     [[nodiscard]] ImageWriter WriteImage();
     // Puts a new image of the same size in place of the current one (error 380 for another size).
     void ReplaceImage(raster::Surface image);
+    // Computes every pixel of the image anew from its old value, row by row: fn(from, to, n) writes
+    // n new pixels from n old ones. The new pixels go into a buffer of their own (the watch's spare
+    // if it has one), which then becomes the image; the old buffer goes to the watch whole, so a
+    // history keeps it without a copy. When the watch keeps its own copy of every pixel (or there is
+    // no watch) the pixels are rewritten in place instead, which needs no new memory. Only the tiles
+    // in which a pixel changed are recorded. Throws std::bad_alloc with nothing changed when no
+    // buffer can be had; an exception from fn leaves the image as it was when the pass was out of
+    // place, and partly rewritten (and recorded where it changed) when it was in place.
+    void TransformImage(const raster::PixelRowFunction& fn);
+    // The one watch told of every change of the image (null: none). It must outlive the box or be
+    // taken away first.
+    void setImageWatch(ImageWatch* watch) { m_watch = watch; }
 
     // Edge of the square tiles the image's changes are recorded in.
     static constexpr int kChangeTileSize = 64;
@@ -313,6 +349,12 @@ class PictureBox {
     PictureBoxView* view() const { return m_view; }
 
   private:
+    // Tells the watch of what the drawing functions are about to write into the image.
+    struct DrawWatch : raster::WriteWatch {
+        PictureBox* box = nullptr;
+        void beforeWrite(const raster::RECT& r) noexcept override { box->imageWillChange(r); }
+    };
+
     raster::RecordedDeviceContext& target() { return m_autoRedraw ? m_imageDc : m_screenDc; }
     raster::LineAttributes lineAttributes(OleColor color) const;
     void syncAttributes();
@@ -330,6 +372,11 @@ class PictureBox {
     void separateScreen();
     void takeOuterSize(int width, int height);
     void shareScreen();
+    void imageWillChange(const raster::RECT& r) noexcept;
+    void wholeImageWillChange() noexcept;
+    void exchangeImage(raster::Surface image);
+    void markTiles(const std::vector<std::uint8_t>& flags);
+    void transformInPlace(const raster::PixelRowFunction& fn);
     int borderEdge() const { return m_borderStyle == kBorderFixedSingle ? 2 * kBorderThickness : 0; }
 
     raster::Surface m_image;
@@ -337,6 +384,8 @@ class PictureBox {
     bool m_screenShared = true;  // the screen is the image (no transient marks)
     raster::RecordedDeviceContext m_imageDc;
     raster::RecordedDeviceContext m_screenDc;
+    DrawWatch m_drawWatch;
+    ImageWatch* m_watch = nullptr;
     raster::RECT m_pendingImage;  // image changes not yet on the screen
     raster::RECT m_transient;     // screen area that differs from the image
     PictureBoxView* m_view = nullptr;

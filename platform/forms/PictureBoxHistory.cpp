@@ -1,11 +1,13 @@
-// PictureBoxHistory: the tiled baseline, the row-by-row comparison that finds a step, the swaps
-// of undo and redo, and the byte cap.
+// PictureBoxHistory: the tiled baseline with its shared tiles, the row-by-row comparison that finds
+// a step, the swaps of undo and redo, and the byte cap.
 #include "platform/forms/PictureBoxHistory.h"
 
 #include <algorithm>
 #include <cstring>
 #include <new>
 #include <utility>
+
+#include "platform/forms/RuntimeError.h"
 
 namespace forms {
 namespace {
@@ -106,6 +108,39 @@ TileGrid GridOf(const raster::Surface& image) {
     return g;
 }
 
+// Sets a flag for the life of the scope.
+class RaisedFlag {
+  public:
+    explicit RaisedFlag(bool& flag) : m_flag(flag) { m_flag = true; }
+    RaisedFlag(const RaisedFlag&) = delete;
+    RaisedFlag& operator=(const RaisedFlag&) = delete;
+    ~RaisedFlag() { m_flag = false; }
+
+  private:
+    bool& m_flag;
+};
+
+// The tiles (row-major over the grid's columns) that r covers.
+template <typename Each>
+void ForTilesIn(const TileGrid& g, const raster::RECT& r, Each each) {
+    if (r.empty() || g.cols == 0) return;
+    for (int row = r.top / kTile; row <= (r.bottom - 1) / kTile; ++row)
+        for (int col = r.left / kTile; col <= (r.right - 1) / kTile; ++col) each(row * g.cols + col);
+}
+
+// The part `r` of `from` into the tile of r's size.
+void TileFromSurface(std::uint32_t* tile, const raster::Surface& from, const raster::RECT& r) {
+    const std::size_t n = static_cast<std::size_t>(r.width()) * 4;
+    for (int y = r.top; y < r.bottom; ++y, tile += r.width()) std::memcpy(tile, from.row(y) + r.left, n);
+}
+
+// True when `a` and `b` (of one size) differ inside r; stops at the first differing row.
+bool DifferIn(const raster::Surface& a, const raster::Surface& b, const raster::RECT& r) {
+    for (int y = r.top; y < r.bottom; ++y)
+        if (!SameRun(a.row(y) + r.left, b.row(y) + r.left, r.width())) return true;
+    return false;
+}
+
 }  // namespace
 
 // ---- Tile grid ------------------------------------------------------------------------------
@@ -134,10 +169,13 @@ bool PictureBoxHistory::BoxState::SameAs(const BoxState& other) const {
 
 PictureBoxHistory::PictureBoxHistory(PictureBox& box, std::size_t capBytes)
     : m_box(box), m_capBytes(capBytes) {
+    m_box.setImageWatch(this);
     Reset();
 }
 
-PictureBoxHistory::~PictureBoxHistory() = default;
+PictureBoxHistory::~PictureBoxHistory() {
+    m_box.setImageWatch(nullptr);
+}
 
 void PictureBoxHistory::Reset() {
     DropAll();
@@ -147,7 +185,11 @@ void PictureBoxHistory::Reset() {
 
 bool PictureBoxHistory::RetakeBaseline() {
     m_box.takeImageChanges();  // the baseline will hold them
-    m_baseline = TileGrid{};  // the old copy goes first, so that the new one has its memory
+    // The old copies go first, so that the new one has their memory.
+    m_baseline = TileGrid{};
+    m_before = raster::Surface();
+    m_spare = raster::Surface();
+    m_sharedTiles = 0;
     try {
         m_baseline = GridOf(m_box.Image());
         m_valid = true;
@@ -158,12 +200,117 @@ bool PictureBoxHistory::RetakeBaseline() {
     return m_valid;
 }
 
+// Every baseline tile stands for the image's again (the image is the baseline's picture).
+void PictureBoxHistory::ShareAllTiles() {
+    for (auto& tile : m_baseline.tiles) tile.reset();
+    m_sharedTiles = m_baseline.tiles.size();
+}
+
+// Gives the shared tiles among `indices` pixels of their own, copied from the image. Throws
+// bad_alloc (the tiles copied so far stay; the baseline is as valid as before).
+void PictureBoxHistory::OwnTiles(const std::vector<int>& indices) {
+    if (m_sharedTiles == 0) return;
+    const raster::Surface& image = m_box.Image();
+    for (int i : indices) {
+        auto& tile = m_baseline.tiles[i];
+        if (tile) continue;
+        const raster::RECT r = m_baseline.TileRect(i);
+        auto pixels = std::make_unique_for_overwrite<std::uint32_t[]>(m_baseline.TileBytes(i) / 4);
+        TileFromSurface(pixels.get(), image, r);
+        tile = std::move(pixels);
+        --m_sharedTiles;
+    }
+}
+
+void PictureBoxHistory::OwnTilesIn(const raster::RECT& r) {
+    if (m_sharedTiles == 0) return;
+    std::vector<int> indices;
+    ForTilesIn(m_baseline, r, [&](int i) {
+        if (!m_baseline.tiles[i]) indices.push_back(i);
+    });
+    OwnTiles(indices);
+}
+
+// Memory ran out while a shared tile was about to change: its old pixels cannot be kept, so the
+// history records nothing from here until the next commit takes the baseline again.
+void PictureBoxHistory::LoseTrack() {
+    DropAll();
+    m_baseline = TileGrid{};
+    m_before = raster::Surface();
+    m_spare = raster::Surface();
+    m_sharedTiles = 0;
+    m_valid = false;
+    m_lost = true;
+}
+
+void PictureBoxHistory::KeepSpare(raster::Surface buffer) {
+    const raster::Surface& image = m_box.Image();
+    if (buffer.width() == image.width() && buffer.height() == image.height()) m_spare = std::move(buffer);
+}
+
+void PictureBoxHistory::KeepSparesOf(std::vector<Step>& steps, std::size_t from, std::size_t to) {
+    for (std::size_t k = from; k < to; ++k)
+        if (!steps[k].image.empty()) KeepSpare(std::move(steps[k].image));
+}
+
+// ---- What the box tells ---------------------------------------------------------------------
+
+void PictureBoxHistory::imageWillChange(const raster::RECT& r) noexcept {
+    if (!m_valid || m_applying || !m_before.empty() || m_sharedTiles == 0) return;
+    const raster::Surface& image = m_box.Image();
+    // A baseline of another size than the image holds every tile (a resize owns them first).
+    if (image.width() != m_baseline.width || image.height() != m_baseline.height) return;
+    try {
+        OwnTilesIn(r);
+    } catch (const std::bad_alloc&) {
+        LoseTrack();
+    }
+}
+
+void PictureBoxHistory::imageReplaced(raster::Surface old, const std::vector<int>& written) noexcept {
+    if (m_applying) {
+        m_incoming = std::move(old);
+        return;
+    }
+    // With a buffer put aside already, or after a resize, the baseline of the last commit is kept
+    // elsewhere: this buffer is a state in between.
+    if (!m_valid || !m_before.empty()) return;
+    if (old.width() != m_baseline.width || old.height() != m_baseline.height) return;
+    // The old buffer is the image of the last commit except in the tiles written since: there
+    // the baseline holds the pixels of the commit (a written tile is never shared).
+    for (int i : written) {
+        const auto& tile = m_baseline.tiles[i];
+        if (!tile) continue;
+        const raster::RECT r = m_baseline.TileRect(i);
+        const std::uint32_t* from = tile.get();
+        for (int y = r.top; y < r.bottom; ++y, from += r.width())
+            std::memcpy(old.row(y) + r.left, from, static_cast<std::size_t>(r.width()) * 4);
+    }
+    m_before = std::move(old);
+    ShareAllTiles();
+}
+
+bool PictureBoxHistory::keepsEveryPixel() const noexcept {
+    const raster::Surface& image = m_box.Image();
+    return m_valid && m_before.empty() && m_sharedTiles == 0 && image.width() == m_baseline.width &&
+           image.height() == m_baseline.height;
+}
+
+raster::Surface PictureBoxHistory::spareImage(int width, int height) noexcept {
+    if (m_spare.width() != width || m_spare.height() != height) return raster::Surface();
+    return std::exchange(m_spare, raster::Surface());
+}
+
 PictureBoxHistory::BoxState PictureBoxHistory::Capture() const {
     return BoxState{m_box.Width(), m_box.Height(), m_box.BackColor(), m_box.GetPicture()};
 }
 
 std::size_t PictureBoxHistory::baselineBytes() const {
-    return m_valid ? m_baseline.Bytes() : 0;
+    if (!m_valid) return 0;
+    std::size_t bytes = m_before.byteCount();
+    for (std::size_t i = 0; i < m_baseline.tiles.size(); ++i)
+        if (m_baseline.tiles[i]) bytes += m_baseline.TileBytes(static_cast<int>(i));
+    return bytes;
 }
 
 void PictureBoxHistory::SetCapBytes(std::size_t capBytes) {
@@ -178,11 +325,21 @@ PictureBoxHistory::CommitResult PictureBoxHistory::Commit() {
     std::vector<int> written = m_box.takeImageChanges();
     if (!m_valid) {
         // After an allocation failure: nothing to compare with; start again from what is there.
+        // A change that came while the history had lost track is reported as not recorded.
         m_state = now;
-        return RetakeBaseline() ? CommitResult::kUnchanged : CommitResult::kFailed;
+        const bool lost = std::exchange(m_lost, false);
+        return RetakeBaseline() && !lost ? CommitResult::kUnchanged : CommitResult::kFailed;
     }
     const raster::Surface& image = m_box.Image();
     try {
+        if (!m_before.empty()) {
+            if (image.width() == m_before.width() && image.height() == m_before.height())
+                return CommitReplaced(now, std::move(written));
+            // A new buffer and a new size in one step: the old image as tiles, as for a resize.
+            m_baseline = GridOf(m_before);
+            m_before = raster::Surface();
+            m_sharedTiles = 0;
+        }
         if (image.width() != m_baseline.width || image.height() != m_baseline.height)
             return CommitResized(now);
         return CommitTiles(now, std::move(written));
@@ -196,6 +353,13 @@ PictureBoxHistory::CommitResult PictureBoxHistory::Commit() {
 }
 
 PictureBoxHistory::CommitResult PictureBoxHistory::CommitResized(const BoxState& now) {
+    if (m_sharedTiles != 0) {
+        // The image changed size without owning its tiles first: its old pixels are gone.
+        DropAll();
+        m_state = now;
+        RetakeBaseline();
+        return CommitResult::kFailed;
+    }
     DropRedo();
     Step step;
     step.resized = true;
@@ -232,6 +396,7 @@ std::vector<int> PictureBoxHistory::ChangedTiles(std::vector<int> written) const
         const raster::RECT r = m_baseline.TileRect(i);
         const int tw = r.width();
         const std::uint32_t* tile = m_baseline.tiles[i].get();
+        if (tile == nullptr) continue;  // shared: the same pixels as the image
         for (int y = r.top; y < r.bottom; ++y, tile += tw) {
             if (!SameRun(image.row(y) + r.left, tile, tw)) {
                 written[kept++] = i;
@@ -255,11 +420,18 @@ PictureBoxHistory::CommitResult PictureBoxHistory::CommitTiles(const BoxState& n
     };
     std::size_t bytes = 0;
     for (int i : changed) bytes += m_baseline.TileBytes(i);
+    const bool everyTile = changed.size() == m_baseline.tiles.size();
     if (m_capBytes == 0 || bytes + LeftPictureBytes(now) > m_capBytes) {
         DropAll();
-        updateInPlace();
+        if (everyTile) {
+            ShareAllTiles();  // the image is the baseline: no copy of it
+            m_state = now;
+        } else {
+            updateInPlace();
+        }
         return CommitResult::kTooLarge;
     }
+    if (everyTile) return CommitEveryTile(now, changed, bytes);
     std::vector<std::unique_ptr<std::uint32_t[]>> reclaimed = ReclaimTiles(bytes);
     Step step;
     std::vector<std::unique_ptr<std::uint32_t[]>> fresh;
@@ -297,6 +469,97 @@ PictureBoxHistory::CommitResult PictureBoxHistory::CommitTiles(const BoxState& n
     return CommitResult::kRecorded;
 }
 
+// A step that changed every tile takes every baseline tile, and the baseline shares the image's
+// pixels from then on, rather than copying the whole image again: a change of the whole canvas
+// costs no copy at its commit (the tiles are copied out when they are next about to change).
+PictureBoxHistory::CommitResult PictureBoxHistory::CommitEveryTile(const BoxState& now,
+                                                                   const std::vector<int>& changed,
+                                                                   std::size_t bytes) {
+    Step step;
+    try {
+        step.tiles.reserve(changed.size());
+        m_undo.reserve(m_undo.size() + 1);
+    } catch (const std::bad_alloc&) {
+        step = Step{};
+        DropAll();
+        TilesFromImage(m_baseline, changed, m_box.Image());
+        m_state = now;
+        return CommitResult::kFailed;
+    }
+    KeepSparesOf(m_redo, 0, m_redo.size());
+    DropRedo();
+    for (int i : changed)
+        step.tiles.push_back(Tile{i, m_baseline.TileBytes(i) / 4, std::move(m_baseline.tiles[i])});
+    m_sharedTiles = m_baseline.tiles.size();
+    step.state = m_state;
+    step.bytes = bytes;
+    m_state = now;
+    Push(std::move(step));
+    return CommitResult::kRecorded;
+}
+
+// The written tiles (in tile order) whose pixels differ between the put-aside buffer and the image.
+std::vector<int> PictureBoxHistory::ChangedFromBefore(std::vector<int> written) const {
+    const raster::Surface& image = m_box.Image();
+    std::sort(written.begin(), written.end());
+    std::size_t kept = 0;
+    for (int i : written)
+        if (DifferIn(m_before, image, m_baseline.TileRect(i))) written[kept++] = i;
+    written.resize(kept);
+    return written;
+}
+
+// A commit after the image's buffer was put aside: the step is the put-aside buffer itself when
+// every tile changed (and the box state did not), else copies of its changed tiles. Afterwards
+// every baseline tile is shared: the image is the baseline's picture.
+PictureBoxHistory::CommitResult PictureBoxHistory::CommitReplaced(const BoxState& now,
+                                                                  std::vector<int> written) {
+    const std::vector<int> changed = ChangedFromBefore(std::move(written));
+    if (changed.empty() && m_state.SameAs(now)) {
+        KeepSpare(std::move(m_before));
+        return CommitResult::kUnchanged;
+    }
+    std::size_t bytes = 0;
+    for (int i : changed) bytes += m_baseline.TileBytes(i);
+    if (m_capBytes == 0 || bytes + LeftPictureBytes(now) > m_capBytes) {
+        DropAll();
+        KeepSpare(std::move(m_before));
+        m_state = now;
+        return CommitResult::kTooLarge;
+    }
+    const bool whole = changed.size() == m_baseline.tiles.size() && m_state.SameAs(now);
+    KeepSparesOf(m_redo, 0, m_redo.size());
+    DropRedo();
+    Step step;
+    try {
+        if (whole) {
+            step.image = std::move(m_before);
+        } else {
+            step.tiles.reserve(changed.size());
+            for (int i : changed) {
+                const std::size_t words = m_baseline.TileBytes(i) / 4;
+                auto pixels = std::make_unique_for_overwrite<std::uint32_t[]>(words);
+                TileFromSurface(pixels.get(), m_before, m_baseline.TileRect(i));
+                step.tiles.push_back(Tile{i, words, std::move(pixels)});
+            }
+        }
+        m_undo.reserve(m_undo.size() + 1);
+    } catch (const std::bad_alloc&) {
+        step = Step{};
+        DropAll();
+        m_before = raster::Surface();  // the shared baseline is the image: still consistent
+        m_state = now;
+        return CommitResult::kFailed;
+    }
+    if (!whole) KeepSpare(std::move(m_before));
+    m_before = raster::Surface();
+    step.state = m_state;
+    step.bytes = bytes;
+    m_state = now;
+    Push(std::move(step));
+    return CommitResult::kRecorded;
+}
+
 // ---- Steps and the cap ----------------------------------------------------------------------
 
 // Drops the redo branch and the oldest undo steps that a new step of `incoming` pixel bytes is sure
@@ -305,9 +568,10 @@ PictureBoxHistory::CommitResult PictureBoxHistory::CommitTiles(const BoxState& n
 // system for fresh pages, which a whole-canvas step would otherwise fault in page by page.
 std::vector<std::unique_ptr<std::uint32_t[]>> PictureBoxHistory::ReclaimTiles(std::size_t incoming) {
     std::vector<std::unique_ptr<std::uint32_t[]>> pool;
-    auto harvest = [&pool](Step& s) {
+    auto harvest = [&](Step& s) {
         for (Tile& t : s.tiles)
             if (t.words == kFullTileWords) pool.push_back(std::move(t.pixels));
+        if (!s.image.empty()) KeepSpare(std::move(s.image));
     };
     for (Step& s : m_redo) harvest(s);
     DropRedo();
@@ -349,6 +613,8 @@ void PictureBoxHistory::Trim() {
     while (dropUndo < m_undo.size() && held() > m_capBytes) pixels -= m_undo[dropUndo++].bytes;
     while (dropRedo < m_redo.size() && held() > m_capBytes) pixels -= m_redo[dropRedo++].bytes;
     m_stepBytes = pixels;
+    KeepSparesOf(m_undo, 0, dropUndo);
+    KeepSparesOf(m_redo, 0, dropRedo);
     m_undo.erase(m_undo.begin(), m_undo.begin() + static_cast<std::ptrdiff_t>(dropUndo));
     m_redo.erase(m_redo.begin(), m_redo.begin() + static_cast<std::ptrdiff_t>(dropRedo));
 }
@@ -419,13 +685,32 @@ void PictureBoxHistory::RestoreTiles(const std::vector<Tile>& tiles) {
 // The box (which is equal to the baseline after the commit) takes the step's size first: that is
 // the one call that can fail, and it fails with nothing changed.
 void PictureBoxHistory::ApplyToBox(Step& step) {
+    if (!step.image.empty()) {
+        ApplyWholeImage(step);
+        return;
+    }
     const BoxState& target = step.state;
     const bool resize = m_box.Width() != target.width || m_box.Height() != target.height;
-    if (resize) m_box.SetSize(target.width, target.height);
     // The picture and the back colour are put back with the box's own setters, which clear the
     // image: the whole image is written from the baseline afterwards.
     const bool redraw =
         m_box.GetPicture().shared() != target.picture.shared() || m_box.BackColor() != target.backColor;
+    // The tiles about to be exchanged (all of them for a size or a redraw) get pixels of their own
+    // first: the one part that needs memory, and it fails with nothing changed.
+    try {
+        if (step.resized || redraw) {
+            OwnTiles(AllTiles(m_baseline));
+        } else {
+            std::vector<int> indices;
+            indices.reserve(step.tiles.size());
+            for (const Tile& t : step.tiles) indices.push_back(t.index);
+            OwnTiles(indices);
+        }
+    } catch (const std::bad_alloc&) {
+        Raise(kErrOutOfMemory);
+    }
+    const RaisedFlag applying(m_applying);  // what follows writes the box from the baseline
+    if (resize) m_box.SetSize(target.width, target.height);
     if (m_box.GetPicture().shared() != target.picture.shared()) m_box.SetPicture(target.picture);
     if (m_box.BackColor() != target.backColor) m_box.SetBackColor(target.backColor);
 
@@ -447,6 +732,20 @@ void PictureBoxHistory::ApplyToBox(Step& step) {
     }
     m_box.takeImageChanges();  // the image is the baseline again: nothing new to record
     m_lastChangedSize = resize;
+}
+
+// A whole step: the box takes the step's buffer as its image and the step the box's, and the
+// baseline's tiles all stand for the new image.
+void PictureBoxHistory::ApplyWholeImage(Step& step) {
+    {
+        const RaisedFlag applying(m_applying);
+        m_box.ReplaceImage(std::move(step.image));
+    }
+    step.image = std::exchange(m_incoming, raster::Surface());
+    ShareAllTiles();
+    std::swap(m_state, step.state);
+    m_box.takeImageChanges();
+    m_lastChangedSize = false;
 }
 
 }  // namespace forms

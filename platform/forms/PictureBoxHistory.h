@@ -29,6 +29,18 @@
 // take the baseline again. Commit never throws; Undo and Redo raise the box's error 7 when it
 // cannot take the step's size back, with nothing changed (see Undo).
 //
+// Shared tiles: a baseline tile may hold no pixels of its own, standing for the image's tile, which
+// then has the same pixels. The box announces every write before it happens (ImageWatch), and the
+// history copies a shared tile out just before its pixels change, so a write can never lose what
+// the tile held. When the box puts a new buffer in place of its image (TransformImage, ReplaceImage,
+// OpenImage), the old buffer is the baseline's picture of the image: the history takes it whole
+// and every tile becomes shared. Such a step that changed every tile and kept the box state keeps
+// the old buffer itself (a whole step: no copy; undo and redo exchange the buffers); one that
+// changed only some tiles keeps copies of those tiles, as any other step. Either way the step holds
+// and counts what a step of tiles would. The buffer a whole step gives up when it is dropped is kept
+// as the spare that the box's next TransformImage fills, so that a repeated filter reuses warm
+// memory (spareBytes(); dropped by Reset).
+//
 // The box must outlive the history. Boxes with AutoSize on are not supported (the picture is put
 // back with the box's own SetPicture, which would resize them). Calls are on the GUI thread.
 #pragma once
@@ -43,7 +55,7 @@
 
 namespace forms {
 
-class PictureBoxHistory {
+class PictureBoxHistory : private ImageWatch {
   public:
     static constexpr int kTileSize = 64;
     static constexpr std::size_t kDefaultCapBytes = std::size_t{256} << 20;  // 256 MiB
@@ -85,8 +97,11 @@ class PictureBoxHistory {
     // Bytes held by the steps (the figure the cap applies to): their tiles and whole images, and
     // the pictures that only steps keep (an open or a new canvas leaves the old picture to its step).
     std::size_t stepBytes() const;
-    // Pixel bytes of the baseline (one copy of the image; not counted in the cap).
+    // Pixel bytes the baseline holds of its own (at most one copy of the image, less its shared
+    // tiles; not counted in the cap).
     std::size_t baselineBytes() const;
+    // Pixel bytes of the spare buffer (not counted in the cap).
+    std::size_t spareBytes() const { return m_spare.byteCount(); }
     std::size_t capBytes() const { return m_capBytes; }
     // A new cap; steps beyond it are dropped at once, oldest first.
     void SetCapBytes(std::size_t capBytes);
@@ -115,11 +130,13 @@ class PictureBoxHistory {
         std::size_t words;  // pixels held (edge tiles are smaller)
         std::unique_ptr<std::uint32_t[]> pixels;
     };
-    // One user action. A size step holds the whole image of the other side in `whole`; any other
-    // step holds the tiles of the other side that differ. `state` is the other side's box state.
+    // One user action. A size step holds the whole image of the other side in `whole`; a whole step
+    // of the same size the other side's image buffer in `image`; any other step holds the tiles of
+    // the other side that differ. `state` is the other side's box state.
     struct Step {
         bool resized = false;
         TileGrid whole;
+        raster::Surface image;
         std::vector<Tile> tiles;
         BoxState state;
         std::size_t bytes = 0;
@@ -139,13 +156,37 @@ class PictureBoxHistory {
     std::vector<std::unique_ptr<std::uint32_t[]>> ReclaimTiles(std::size_t incoming);
     bool RetakeBaseline();
     void ApplyToBox(Step& step);
+    void ApplyWholeImage(Step& step);
     void RestoreTiles(const std::vector<Tile>& tiles);
+    CommitResult CommitEveryTile(const BoxState& now, const std::vector<int>& changed, std::size_t bytes);
+    CommitResult CommitReplaced(const BoxState& now, std::vector<int> written);
+    std::vector<int> ChangedFromBefore(std::vector<int> written) const;
+    void ShareAllTiles();
+    void OwnTiles(const std::vector<int>& indices);
+    void OwnTilesIn(const raster::RECT& r);
+    void LoseTrack();
+    void KeepSpare(raster::Surface buffer);
+    void KeepSparesOf(std::vector<Step>& steps, std::size_t from, std::size_t to);
+
+    // ImageWatch: what the box tells of its image.
+    void imageWillChange(const raster::RECT& r) noexcept override;
+    void imageReplaced(raster::Surface old, const std::vector<int>& written) noexcept override;
+    raster::Surface spareImage(int width, int height) noexcept override;
+    bool keepsEveryPixel() const noexcept override;
 
     PictureBox& m_box;
     std::size_t m_capBytes;
     TileGrid m_baseline;
+    std::size_t m_sharedTiles = 0;  // baseline tiles without pixels of their own
+    // The image as of the last commit, when its buffer was put aside since (the baseline's tiles
+    // are all shared and stand for nothing meanwhile).
+    raster::Surface m_before;
+    raster::Surface m_spare;
+    bool m_applying = false;    // undo or redo is writing the box: its writes are the history's own
+    raster::Surface m_incoming;  // the buffer the box gave up while m_applying
     BoxState m_state;
     bool m_valid = false;      // false after an allocation failure, until the baseline is taken again
+    bool m_lost = false;       // a change came while a shared tile could not be kept: not recorded
     std::vector<Step> m_undo;  // front = oldest, back = latest
     std::vector<Step> m_redo;  // back = the next to redo
     std::size_t m_stepBytes = 0;  // tile and whole-image pixels of the steps
