@@ -1,10 +1,12 @@
 // The vector forms of the colour operations and the sharpen over their whole input domains, with
-// each vector unit the machine has: grey for every colour, sharpen for every pair of a pixel and its
-// upper-left neighbour at amounts that take each form (fixed point, single-precision offsets or
-// sums, the table), against the literal rules.
+// each vector unit the machine has: grey for every colour and for every length of the pixels left
+// over by the vector blocks, sharpen for every pair of a pixel and its upper-left neighbour at
+// amounts that take each form (fixed point, single-precision offsets or sums, the table), against
+// the literal rules.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -41,9 +43,19 @@ class UnitScope {
     Bitmap::VectorUnit m_before;
 };
 
+// Grey by its literal rule, pixel by pixel; alpha plays no part.
+raster::Surface GreyByRule(raster::Surface s) {
+    for (int y = 0; y < s.height(); ++y)
+        for (int x = 0; x < s.width(); ++x) {
+            const std::uint32_t p = s.at(x, y);
+            s.at(x, y) = Grey(int(((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF)) / 3);
+        }
+    return s;
+}
+
 TEST(VectorForms, GreyOfEveryColour) {
     // 2^24 colours in 16 bands of 4096 x 256 (red, green vary across a band; blue picks the band's
-    // part), widths that leave tails for the narrower forms.
+    // part); a band's 4099 x 256 pixels fill whole vector blocks, the next test takes the rest.
     for (Bitmap::VectorUnit unit : MachineUnits()) {
         UnitScope scope(unit);
         for (int band = 0; band < 256; band += 16) {
@@ -53,15 +65,29 @@ TEST(VectorForms, GreyOfEveryColour) {
                     const int v = (y * s.width() + x) % (1 << 20);
                     s.at(x, y) = imaging_test::Px(v & 0xFF, (v >> 8) & 0xFF, band + (v >> 16));
                 }
-            raster::Surface expected = s;
-            for (int y = 0; y < s.height(); ++y)
-                for (int x = 0; x < s.width(); ++x) {
-                    const std::uint32_t p = expected.at(x, y);
-                    expected.at(x, y) = Grey(int(((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF)) / 3);
-                }
+            const raster::Surface expected = GreyByRule(s);
             Bitmap::GrayImage(s);
             ASSERT_TRUE(SameImage(s, expected)) << Name(unit) << " band " << band;
         }
+    }
+}
+
+TEST(VectorForms, GreyOfEveryLeftoverLengthAndAnyAlpha) {
+    // The canvas runs as one line of width x height pixels: 1..40 of them, on one row and on three,
+    // leave every count the eight- and four-pixel blocks can leave over. Seeded pixels of any 32
+    // bits: alpha must change nothing.
+    std::mt19937 rng(2412);
+    for (Bitmap::VectorUnit unit : MachineUnits()) {
+        UnitScope scope(unit);
+        for (int height : {1, 3})
+            for (int width = 1; width <= 40; ++width) {
+                raster::Surface s(width, height);
+                for (int y = 0; y < height; ++y)
+                    for (int x = 0; x < width; ++x) s.at(x, y) = static_cast<std::uint32_t>(rng());
+                const raster::Surface expected = GreyByRule(s);
+                Bitmap::GrayImage(s);
+                ASSERT_TRUE(SameImage(s, expected)) << Name(unit) << " " << width << "x" << height;
+            }
     }
 }
 
