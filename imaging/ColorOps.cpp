@@ -1,8 +1,8 @@
 // The colour operations of module Bitmap: invert, grey, channel removal, brightness and the
 // separate red/green/blue offsets. Each new pixel depends on its own colour only, so they run in
 // place in memory order: the result equals the snapshot skeleton's without a copy. Each operation
-// is one rule in three forms of the same arithmetic: eight pixels at a time with AVX2 where the
-// machine has it, four with SSE2, and one at a time for the rest.
+// is one rule in three forms that give the same pixels: eight pixels at a time with AVX2 where the
+// machine has it, four (or eight in two registers) with SSE2, and one at a time for the rest.
 #include <algorithm>
 
 #include "imaging/Bitmap.h"
@@ -13,14 +13,44 @@ namespace {
 
 using detail::kOpaque;
 
+// The loops below map whole blocks of pixels from index i on and return the index where they
+// stopped: the narrower forms go on from there. Each block is read before it is written.
 #if defined(PELMORA_AVX2_FORMS)
 template <class Op>
-PELMORA_TARGET_AVX2 std::size_t MapEight(const std::uint32_t* from, std::uint32_t* to, std::size_t n,
-                                         const Op& op) {
-    std::size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
+PELMORA_TARGET_AVX2 std::size_t MapEight(const std::uint32_t* from, std::uint32_t* to, std::size_t i,
+                                         std::size_t n, const Op& op) {
+    for (std::size_t blocks = (n - i) / 8; blocks > 0; --blocks, i += 8) {
         const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + i));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + i), op.avx2(v));
+    }
+    return i;
+}
+#endif
+
+#if defined(__SSE2__)
+// Whether `Op`'s SSE2 form takes eight pixels in two registers (a rule whose arithmetic shares
+// steps between the two) rather than four in one.
+template <class Op>
+concept Sse2OnEight = requires(const Op& op, __m128i& v) {
+    op.sse2(v, v);
+};
+
+template <class Op>
+std::size_t MapSse2(const std::uint32_t* from, std::uint32_t* to, std::size_t i, std::size_t n,
+                    const Op& op) {
+    if constexpr (Sse2OnEight<Op>) {
+        for (std::size_t blocks = (n - i) / 8; blocks > 0; --blocks, i += 8) {
+            __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+            __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i + 4));
+            op.sse2(lo, hi);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), lo);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i + 4), hi);
+        }
+    } else {
+        for (std::size_t blocks = (n - i) / 4; blocks > 0; --blocks, i += 4) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), op.sse2(v));
+        }
     }
     return i;
 }
@@ -33,13 +63,10 @@ template <class Op>
 void MapPixels(const std::uint32_t* from, std::uint32_t* to, std::size_t n, const Op& op) {
     std::size_t i = 0;
 #if defined(PELMORA_AVX2_FORMS)
-    if (detail::UseAvx2()) i = MapEight(from, to, n, op);
+    if (detail::UseAvx2()) i = MapEight(from, to, i, n, op);
 #endif
 #if defined(__SSE2__)
-    for (; i + 4 <= n; i += 4) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), op.sse2(v));
-    }
+    i = MapSse2(from, to, i, n, op);
 #endif
     for (; i < n; ++i) to[i] = op.scalar(from[i]);
 }
@@ -61,7 +88,8 @@ void MapSurface(raster::Surface& s, const detail::StopPoint& stop, const Op& op)
         MapPixels(s.row(y), static_cast<std::size_t>(stop.rowEnd(y, s.width() - 1)), op);
 }
 
-// Each rule below: scalar() on one pixel, sse2() on four, avx2() on eight, the same arithmetic.
+// Each rule below: scalar() on one pixel, sse2() on four (or on eight in two registers), avx2() on
+// eight, each form giving the scalar one's pixels.
 
 // The colour channels flipped, alpha opaque.
 struct Invert {
@@ -79,22 +107,30 @@ struct Invert {
 #endif
 };
 
-// Every channel (r + g + b) div 3; for sums up to 765 that is (sum * 21846) >> 16. The vector forms
-// add blue and red from the two 16-bit halves of each pixel (a multiply-add by 1), add green, take
-// the high half of the product with 21846 and spread it over the three channels.
+// Every channel (r + g + b) div 3; for sums up to 765 that is (sum * 21846) >> 16, the high half of
+// a 16-bit product. The SSE2 form sums eight pixels of two registers in 32-bit lanes, packs the
+// sums into 16-bit lanes of one register for a single multiply, and unpacks the greys as
+// blue-green and red-alpha halves (fewer multiplies a pixel than spreading each grey with one).
+// The AVX2 form sums and divides eight pixels in their own lanes.
 struct Gray {
     std::uint32_t scalar(std::uint32_t p) const {
         const int m = (detail::Red(p) + detail::Green(p) + detail::Blue(p)) / 3;
         return detail::Pack(m, m, m);
     }
 #if defined(__SSE2__)
-    __m128i sse2(__m128i v) const {
-        const __m128i sum = _mm_add_epi32(
-            _mm_madd_epi16(_mm_and_si128(v, _mm_set1_epi32(0x00FF00FF)), _mm_set1_epi32(0x00010001)),
-            _mm_and_si128(_mm_srli_epi32(v, 8), _mm_set1_epi32(0xFF)));
-        const __m128i m = _mm_mulhi_epu16(sum, _mm_set1_epi32(21846));  // the high lanes multiply 0
-        const __m128i blueGreen = _mm_mullo_epi16(m, _mm_set1_epi32(0x0101));
-        return _mm_or_si128(_mm_or_si128(blueGreen, _mm_slli_epi32(m, 16)), _mm_set1_epi32(int(kOpaque)));
+    // r + g + b in each 32-bit lane: green (the high byte of the low half, moved down by a
+    // multiply-high by 256) added to blue, then a multiply-add by 1 adds red.
+    static __m128i sums(__m128i v) {
+        const __m128i blueRed = _mm_and_si128(v, _mm_set1_epi32(0x00FF00FF));
+        const __m128i green = _mm_mulhi_epu16(v, _mm_set1_epi32(0x0100));
+        return _mm_madd_epi16(_mm_add_epi16(blueRed, green), _mm_set1_epi16(1));
+    }
+    void sse2(__m128i& lo, __m128i& hi) const {
+        const __m128i m = _mm_mulhi_epu16(_mm_packs_epi32(sums(lo), sums(hi)), _mm_set1_epi16(21846));
+        const __m128i blueGreen = _mm_or_si128(m, _mm_slli_epi16(m, 8));
+        const __m128i redAlpha = _mm_or_si128(m, _mm_set1_epi16(static_cast<short>(0xFF00)));
+        lo = _mm_unpacklo_epi16(blueGreen, redAlpha);
+        hi = _mm_unpackhi_epi16(blueGreen, redAlpha);
     }
 #endif
 #if defined(PELMORA_AVX2_FORMS)
