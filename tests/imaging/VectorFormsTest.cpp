@@ -75,7 +75,7 @@ TEST(VectorForms, GreyOfEveryColour) {
 TEST(VectorForms, GreyOfEveryLeftoverLengthAndAnyAlpha) {
     // The canvas runs as one line of width x height pixels: 1..40 of them, on one row and on three,
     // leave every count the eight- and four-pixel blocks can leave over. Seeded pixels of any 32
-    // bits: alpha must change nothing.
+    // bits: alpha must change nothing. In place, and from one buffer into another (the source kept).
     std::mt19937 rng(2412);
     for (Bitmap::VectorUnit unit : MachineUnits()) {
         UnitScope scope(unit);
@@ -84,7 +84,12 @@ TEST(VectorForms, GreyOfEveryLeftoverLengthAndAnyAlpha) {
                 raster::Surface s(width, height);
                 for (int y = 0; y < height; ++y)
                     for (int x = 0; x < width; ++x) s.at(x, y) = static_cast<std::uint32_t>(rng());
+                const raster::Surface original = s;
                 const raster::Surface expected = GreyByRule(s);
+                raster::Surface into(width, height);
+                Bitmap::GrayPixels(s.data(), into.data(), static_cast<std::size_t>(width) * height);
+                ASSERT_TRUE(SameImage(s, original)) << Name(unit) << " source " << width << "x" << height;
+                ASSERT_TRUE(SameImage(into, expected)) << Name(unit) << " into " << width << "x" << height;
                 Bitmap::GrayImage(s);
                 ASSERT_TRUE(SameImage(s, expected)) << Name(unit) << " " << width << "x" << height;
             }
