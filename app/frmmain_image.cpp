@@ -165,21 +165,24 @@ void frmmain::mnuGray_Click() {
 }
 
 void frmmain::mnuRed_Click() {
-    RunCanvasPixelFilter(this, SrcDc, [](const std::uint32_t* from, std::uint32_t* to, std::size_t n) {
-        Bitmap::RemoveChannelPixels(from, to, n, 0);
-    });
+    RunCanvasPixelFilter(this, SrcDc,
+                         [](const std::uint32_t* from, std::uint32_t* to, std::size_t n, std::uint8_t* changed) {
+                             Bitmap::RemoveChannelPixels(from, to, n, changed, 0);
+                         });
 }
 
 void frmmain::mnuGreen_Click() {
-    RunCanvasPixelFilter(this, SrcDc, [](const std::uint32_t* from, std::uint32_t* to, std::size_t n) {
-        Bitmap::RemoveChannelPixels(from, to, n, 1);
-    });
+    RunCanvasPixelFilter(this, SrcDc,
+                         [](const std::uint32_t* from, std::uint32_t* to, std::size_t n, std::uint8_t* changed) {
+                             Bitmap::RemoveChannelPixels(from, to, n, changed, 1);
+                         });
 }
 
 void frmmain::mnuBlue_Click() {
-    RunCanvasPixelFilter(this, SrcDc, [](const std::uint32_t* from, std::uint32_t* to, std::size_t n) {
-        Bitmap::RemoveChannelPixels(from, to, n, 2);
-    });
+    RunCanvasPixelFilter(this, SrcDc,
+                         [](const std::uint32_t* from, std::uint32_t* to, std::size_t n, std::uint8_t* changed) {
+                             Bitmap::RemoveChannelPixels(from, to, n, changed, 2);
+                         });
 }
 
 // ---- Effects menu ------------------------------------------------------------------------------

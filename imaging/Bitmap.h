@@ -105,11 +105,14 @@ void InvertImage(raster::Surface& surface);
 void GrayImage(raster::Surface& surface);
 // Channel 0, 1 or 2 (red, green, blue) becomes 0; any other number rewrites the pixels unchanged.
 void RemoveChannel(raster::Surface& surface, int channel);
-// The same three rules on n pixels: from[i] gives to[i]. `to` is another row of n pixels or `from`
+// The same three rules on a row of n pixels, as raster::PixelRowFunction has them: from[i] gives
+// to[i], and changed[k] is set to 1 where a pixel among from[64 k .. 64 k + 63] changed. `to` is
+// another row of n pixels (written with streaming stores when it is 16-byte aligned) or `from`
 // itself (in place); rows that overlap otherwise are not allowed.
-void InvertPixels(const std::uint32_t* from, std::uint32_t* to, std::size_t n);
-void GrayPixels(const std::uint32_t* from, std::uint32_t* to, std::size_t n);
-void RemoveChannelPixels(const std::uint32_t* from, std::uint32_t* to, std::size_t n, int channel);
+void InvertPixels(const std::uint32_t* from, std::uint32_t* to, std::size_t n, std::uint8_t* changed);
+void GrayPixels(const std::uint32_t* from, std::uint32_t* to, std::size_t n, std::uint8_t* changed);
+void RemoveChannelPixels(const std::uint32_t* from, std::uint32_t* to, std::size_t n, std::uint8_t* changed,
+                         int channel);
 // Each channel v becomes v + offset clamped to 0..255. An offset above 32512 can make v + offset
 // leave 16 bits: the overflow error is raised at the first such pixel (column order), the pixels
 // before it already changed, the rest unchanged.

@@ -7,6 +7,7 @@
 
 #include "imaging/Bitmap.h"
 #include "imaging/FilterSupport.h"
+#include "platform/raster/RowTransform.h"
 
 namespace Bitmap {
 namespace {
@@ -74,6 +75,110 @@ void MapPixels(const std::uint32_t* from, std::uint32_t* to, std::size_t n, cons
 template <class Op>
 void MapPixels(std::uint32_t* p, std::size_t n, const Op& op) {
     MapPixels(p, p, n, op);
+}
+
+// The tracked forms: `op` on from[0..n) into to[0..n) in runs of kRun pixels, flagging the runs in
+// which a new pixel differs from its old value; out of place, with `to` 16-byte aligned, the new
+// pixels are streamed past the caches. One pass: each old pixel is read once, each new one stored
+// once.
+constexpr std::size_t kRun = raster::kTransformRun;
+
+bool Streams(const std::uint32_t* from, const std::uint32_t* to) {
+    return from != to && (reinterpret_cast<std::uintptr_t>(to) & 15) == 0;
+}
+
+// The pixels of a run past the last whole vector, one at a time; true when one changed.
+template <class Op>
+bool TrackTail(const std::uint32_t* from, std::uint32_t* to, std::size_t i, std::size_t n, const Op& op) {
+    std::uint32_t differ = 0;
+    for (; i < n; ++i) {
+        const std::uint32_t old = from[i];
+        const std::uint32_t p = op.scalar(old);
+        differ |= p ^ old;
+        to[i] = p;
+    }
+    return differ != 0;
+}
+
+#if defined(PELMORA_AVX2_FORMS)
+template <class Op>
+PELMORA_TARGET_AVX2 void TrackEight(const std::uint32_t* from, std::uint32_t* to, std::size_t n,
+                                    std::uint8_t* changed, const Op& op) {
+    const bool stream = Streams(from, to);
+    for (std::size_t s = 0; s < n; s += kRun) {
+        const std::size_t m = std::min(kRun, n - s);
+        __m256i differ = _mm256_setzero_si256();
+        std::size_t i = 0;
+        for (; i + 8 <= m; i += 8) {
+            const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + s + i));
+            const __m256i r = op.avx2(v);
+            differ = _mm256_or_si256(differ, _mm256_xor_si256(v, r));
+            if (stream) {
+                _mm_stream_si128(reinterpret_cast<__m128i*>(to + s + i), _mm256_castsi256_si128(r));
+                _mm_stream_si128(reinterpret_cast<__m128i*>(to + s + i + 4), _mm256_extracti128_si256(r, 1));
+            } else {
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + s + i), r);
+            }
+        }
+        const bool tail = TrackTail(from + s, to + s, i, m, op);
+        if (tail || !_mm256_testz_si256(differ, differ)) changed[s / kRun] = 1;
+    }
+}
+#endif
+
+#if defined(__SSE2__)
+template <class Op>
+void TrackFour(const std::uint32_t* from, std::uint32_t* to, std::size_t n, std::uint8_t* changed,
+               const Op& op) {
+    const bool stream = Streams(from, to);
+    for (std::size_t s = 0; s < n; s += kRun) {
+        const std::size_t m = std::min(kRun, n - s);
+        __m128i differ = _mm_setzero_si128();
+        const auto store = [&](std::size_t at, __m128i old, __m128i r) {
+            differ = _mm_or_si128(differ, _mm_xor_si128(old, r));
+            if (stream)
+                _mm_stream_si128(reinterpret_cast<__m128i*>(to + s + at), r);
+            else
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(to + s + at), r);
+        };
+        std::size_t i = 0;
+        if constexpr (Sse2OnEight<Op>) {
+            for (; i + 8 <= m; i += 8) {
+                const __m128i oldLo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + s + i));
+                const __m128i oldHi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + s + i + 4));
+                __m128i lo = oldLo, hi = oldHi;
+                op.sse2(lo, hi);
+                store(i, oldLo, lo);
+                store(i + 4, oldHi, hi);
+            }
+        } else {
+            for (; i + 4 <= m; i += 4) {
+                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + s + i));
+                store(i, v, op.sse2(v));
+            }
+        }
+        const bool tail = TrackTail(from + s, to + s, i, m, op);
+        if (tail || _mm_movemask_epi8(_mm_cmpeq_epi32(differ, _mm_setzero_si128())) != 0xFFFF)
+            changed[s / kRun] = 1;
+    }
+}
+#endif
+
+template <class Op>
+void TrackPixels(const std::uint32_t* from, std::uint32_t* to, std::size_t n, std::uint8_t* changed,
+                 const Op& op) {
+#if defined(PELMORA_AVX2_FORMS)
+    if (detail::UseAvx2()) {
+        TrackEight(from, to, n, changed, op);
+        return;
+    }
+#endif
+#if defined(__SSE2__)
+    TrackFour(from, to, n, changed, op);
+#else
+    for (std::size_t s = 0; s < n; s += kRun)
+        if (TrackTail(from + s, to + s, 0, std::min(kRun, n - s), op)) changed[s / kRun] = 1;
+#endif
 }
 
 // Runs MapPixels over the pixels before `stop` in column order (the whole surface when no stop).
@@ -244,16 +349,17 @@ void RemoveChannel(raster::Surface& surface, int channel) {
     MapSurface(surface, {}, KeepChannels{KeptChannels(channel)});
 }
 
-void InvertPixels(const std::uint32_t* from, std::uint32_t* to, std::size_t n) {
-    MapPixels(from, to, n, Invert{});
+void InvertPixels(const std::uint32_t* from, std::uint32_t* to, std::size_t n, std::uint8_t* changed) {
+    TrackPixels(from, to, n, changed, Invert{});
 }
 
-void GrayPixels(const std::uint32_t* from, std::uint32_t* to, std::size_t n) {
-    MapPixels(from, to, n, Gray{});
+void GrayPixels(const std::uint32_t* from, std::uint32_t* to, std::size_t n, std::uint8_t* changed) {
+    TrackPixels(from, to, n, changed, Gray{});
 }
 
-void RemoveChannelPixels(const std::uint32_t* from, std::uint32_t* to, std::size_t n, int channel) {
-    MapPixels(from, to, n, KeepChannels{KeptChannels(channel)});
+void RemoveChannelPixels(const std::uint32_t* from, std::uint32_t* to, std::size_t n, std::uint8_t* changed,
+                         int channel) {
+    TrackPixels(from, to, n, changed, KeepChannels{KeptChannels(channel)});
 }
 
 void AdjustBrightness(raster::Surface& surface, std::int16_t offset) {

@@ -178,7 +178,7 @@ void PictureBox::TransformImage(const raster::PixelRowFunction& fn) {
     if (next.width() != m_image.width() || next.height() != m_image.height())
         next = raster::Surface::ForOverwrite(m_image.width(), m_image.height());
     std::vector<std::uint8_t> changed;
-    raster::TransformRows(m_image, next, fn, kChangeTileSize, changed);
+    raster::TransformRows(m_image, next, fn, changed);
     exchangeImage(std::move(next));
     markTiles(changed);
     // The screen shows every new pixel; the record of written tiles holds only those that changed.
@@ -191,7 +191,7 @@ void PictureBox::transformInPlace(const raster::PixelRowFunction& fn) {
     wholeImageWillChange();
     std::vector<std::uint8_t> changed;
     try {
-        raster::TransformRows(m_image, m_image, fn, kChangeTileSize, changed);
+        raster::TransformRows(m_image, m_image, fn, changed);
     } catch (...) {
         ImageChanged(m_image.bounds());  // partly rewritten: every tile may have changed
         throw;

@@ -179,8 +179,8 @@ class PictureBox {
     [[nodiscard]] ImageWriter WriteImage();
     // Puts a new image of the same size in place of the current one (error 380 for another size).
     void ReplaceImage(raster::Surface image);
-    // Computes every pixel of the image anew from its old value, row by row: fn(from, to, n) writes
-    // n new pixels from n old ones. The new pixels go into a buffer of their own (the watch's spare
+    // Computes every pixel of the image anew from its old value, row by row: fn(from, to, n, changed)
+    // writes n new pixels from n old ones and flags the runs of 64 in which a pixel changed. The new pixels go into a buffer of their own (the watch's spare
     // if it has one), which then becomes the image; the old buffer goes to the watch whole, so a
     // history keeps it without a copy. When the watch keeps its own copy of every pixel (or there is
     // no watch) the pixels are rewritten in place instead, which needs no new memory. Only the tiles
@@ -193,7 +193,7 @@ class PictureBox {
     void setImageWatch(ImageWatch* watch) { m_watch = watch; }
 
     // Edge of the square tiles the image's changes are recorded in.
-    static constexpr int kChangeTileSize = 64;
+    static constexpr int kChangeTileSize = raster::kTransformRun;
     // The tiles (row-major over ceil(ScaleWidth / kChangeTileSize) columns) written since the last
     // call, each once, in the order first written; the record starts empty again. Drawing through
     // hDC() not yet flushed counts. Costs follow the tiles written, not the image.

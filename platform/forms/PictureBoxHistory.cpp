@@ -134,13 +134,6 @@ void TileFromSurface(std::uint32_t* tile, const raster::Surface& from, const ras
     for (int y = r.top; y < r.bottom; ++y, tile += r.width()) std::memcpy(tile, from.row(y) + r.left, n);
 }
 
-// True when `a` and `b` (of one size) differ inside r; stops at the first differing row.
-bool DifferIn(const raster::Surface& a, const raster::Surface& b, const raster::RECT& r) {
-    for (int y = r.top; y < r.bottom; ++y)
-        if (!SameRun(a.row(y) + r.left, b.row(y) + r.left, r.width())) return true;
-    return false;
-}
-
 }  // namespace
 
 // ---- Tile grid ------------------------------------------------------------------------------
@@ -499,14 +492,32 @@ PictureBoxHistory::CommitResult PictureBoxHistory::CommitEveryTile(const BoxStat
 }
 
 // The written tiles (in tile order) whose pixels differ between the put-aside buffer and the image.
+// Each band of tiles is compared row by row across all its tiles still undecided, so both buffers
+// are read along their rows; a tile leaves the comparison at its first differing row, which for a
+// filter that changes every pixel is the band's first.
 std::vector<int> PictureBoxHistory::ChangedFromBefore(std::vector<int> written) const {
     const raster::Surface& image = m_box.Image();
     std::sort(written.begin(), written.end());
-    std::size_t kept = 0;
-    for (int i : written)
-        if (DifferIn(m_before, image, m_baseline.TileRect(i))) written[kept++] = i;
-    written.resize(kept);
-    return written;
+    std::vector<int> changed, undecided;
+    changed.reserve(written.size());
+    ForEachBand(m_baseline, written, [&](std::size_t first, std::size_t count) {
+        undecided.assign(written.begin() + static_cast<std::ptrdiff_t>(first),
+                         written.begin() + static_cast<std::ptrdiff_t>(first + count));
+        const raster::RECT band = m_baseline.TileRect(undecided.front());
+        for (int y = band.top; y < band.bottom && !undecided.empty(); ++y) {
+            std::size_t kept = 0;
+            for (int i : undecided) {
+                const raster::RECT r = m_baseline.TileRect(i);
+                if (SameRun(m_before.row(y) + r.left, image.row(y) + r.left, r.width()))
+                    undecided[kept++] = i;
+                else
+                    changed.push_back(i);
+            }
+            undecided.resize(kept);
+        }
+    });
+    std::sort(changed.begin(), changed.end());
+    return changed;
 }
 
 // A commit after the image's buffer was put aside: the step is the put-aside buffer itself when

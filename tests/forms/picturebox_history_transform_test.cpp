@@ -59,14 +59,18 @@ void Prepare(PictureBox& box) {
         for (int x = 0; x < image->width(); ++x) image->at(x, y) = RGB(x * 7 % 256, y * 5 % 256, (x + y) % 256);
 }
 
-void Invert(const std::uint32_t* from, std::uint32_t* to, std::size_t n) {
-    for (std::size_t i = 0; i < n; ++i) to[i] = from[i] ^ 0x00FFFFFFu;
+// A row function from a rule on one pixel, flagging its runs as the contract asks.
+raster::PixelRowFunction EachPixel(std::function<std::uint32_t(std::size_t x, std::uint32_t p)> rule) {
+    return [rule](const std::uint32_t* from, std::uint32_t* to, std::size_t n, std::uint8_t* changed) {
+        for (std::size_t i = 0; i < n; ++i) {
+            const std::uint32_t old = from[i];
+            to[i] = rule(i, old);
+            if (to[i] != old) changed[i / raster::kTransformRun] = 1;
+        }
+    };
 }
 
-// Changes only the pixels left of x = 70: tiles of columns 0 and 1.
-void DarkenLeft(const std::uint32_t* from, std::uint32_t* to, std::size_t n, const std::uint32_t* rowStart) {
-    for (std::size_t i = 0; i < n; ++i) to[i] = (from + i - rowStart) < 70 ? from[i] & 0x007F7F7Fu : from[i];
-}
+const raster::PixelRowFunction Invert = EachPixel([](std::size_t, std::uint32_t p) { return p ^ 0x00FFFFFFu; });
 
 TEST(PictureBoxHistoryTransform, WholeTransformIsOneStepHoldingTheOldBuffer) {
     PictureBox box(kW, kH);
@@ -94,12 +98,8 @@ TEST(PictureBoxHistoryTransform, PartialTransformKeepsOnlyTheChangedTiles) {
     Prepare(box);
     PictureBoxHistory history(box);
     const Snapshot before = Take(box);
-    const raster::Surface& image = box.Image();
-    box.TransformImage([&image](const std::uint32_t* from, std::uint32_t* to, std::size_t n) {
-        // Rows are handed over whole or in chunks from a row's start: find the row it belongs to.
-        const std::ptrdiff_t offset = from - image.data();
-        DarkenLeft(from, to, n, image.data() + offset / kW * kW);
-    });
+    // Only the pixels left of x = 70 change: the tiles of columns 0 and 1.
+    box.TransformImage(EachPixel([](std::size_t x, std::uint32_t p) { return x < 70 ? p & 0x007F7F7Fu : p; }));
     const std::vector<int> recorded = box.takeImageChanges();
     // Put the record back by committing what the transform changed: columns 0 and 1 of 3 rows.
     EXPECT_EQ(recorded.size(), 6u) << "only the tiles that changed are recorded";
@@ -120,9 +120,7 @@ TEST(PictureBoxHistoryTransform, TransformThatChangesNothingRecordsNothingAndKee
     box.PSet(5, 5);
     ASSERT_EQ(history.Commit(), Result::kRecorded);
     ASSERT_TRUE(history.Undo());
-    box.TransformImage([](const std::uint32_t* from, std::uint32_t* to, std::size_t n) {
-        for (std::size_t i = 0; i < n; ++i) to[i] = from[i];
-    });
+    box.TransformImage(EachPixel([](std::size_t, std::uint32_t p) { return p; }));
     EXPECT_TRUE(box.takeImageChanges().empty());
     EXPECT_EQ(history.Commit(), Result::kUnchanged);
     EXPECT_TRUE(history.CanRedo());
@@ -252,9 +250,10 @@ TEST(PictureBoxHistoryTransform, ATransformThatThrowsLosesNothing) {
     PictureBoxHistory history(box);
     const Snapshot original = Take(box);
     int calls = 0;
-    const auto failing = [&calls](const std::uint32_t* from, std::uint32_t* to, std::size_t n) {
+    const auto failing = [&calls](const std::uint32_t* from, std::uint32_t* to, std::size_t n,
+                                  std::uint8_t* changed) {
         if (++calls == 40) throw std::runtime_error("stop");
-        Invert(from, to, n);
+        Invert(from, to, n, changed);
     };
     EXPECT_THROW(box.TransformImage(failing), std::runtime_error);  // in place
     EXPECT_FALSE(Matches(box, original));

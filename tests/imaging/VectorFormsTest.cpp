@@ -87,7 +87,9 @@ TEST(VectorForms, GreyOfEveryLeftoverLengthAndAnyAlpha) {
                 const raster::Surface original = s;
                 const raster::Surface expected = GreyByRule(s);
                 raster::Surface into(width, height);
-                Bitmap::GrayPixels(s.data(), into.data(), static_cast<std::size_t>(width) * height);
+                const std::size_t n = static_cast<std::size_t>(width) * height;
+                std::vector<std::uint8_t> changed((n + 63) / 64);
+                Bitmap::GrayPixels(s.data(), into.data(), n, changed.data());
                 ASSERT_TRUE(SameImage(s, original)) << Name(unit) << " source " << width << "x" << height;
                 ASSERT_TRUE(SameImage(into, expected)) << Name(unit) << " into " << width << "x" << height;
                 Bitmap::GrayImage(s);
