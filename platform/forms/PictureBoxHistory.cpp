@@ -199,29 +199,26 @@ void PictureBoxHistory::ShareAllTiles() {
     m_sharedTiles = m_baseline.tiles.size();
 }
 
-// Gives the shared tiles among `indices` pixels of their own, copied from the image. Throws
-// bad_alloc (the tiles copied so far stay; the baseline is as valid as before).
+// Gives tile i, when shared, pixels of its own copied from the image. Throws bad_alloc (the
+// baseline is then as valid as before).
+void PictureBoxHistory::OwnTile(int i) {
+    auto& tile = m_baseline.tiles[i];
+    if (tile) return;
+    const raster::RECT r = m_baseline.TileRect(i);
+    auto pixels = std::make_unique_for_overwrite<std::uint32_t[]>(m_baseline.TileBytes(i) / 4);
+    TileFromSurface(pixels.get(), m_box.Image(), r);
+    tile = std::move(pixels);
+    --m_sharedTiles;
+}
+
 void PictureBoxHistory::OwnTiles(const std::vector<int>& indices) {
     if (m_sharedTiles == 0) return;
-    const raster::Surface& image = m_box.Image();
-    for (int i : indices) {
-        auto& tile = m_baseline.tiles[i];
-        if (tile) continue;
-        const raster::RECT r = m_baseline.TileRect(i);
-        auto pixels = std::make_unique_for_overwrite<std::uint32_t[]>(m_baseline.TileBytes(i) / 4);
-        TileFromSurface(pixels.get(), image, r);
-        tile = std::move(pixels);
-        --m_sharedTiles;
-    }
+    for (int i : indices) OwnTile(i);
 }
 
 void PictureBoxHistory::OwnTilesIn(const raster::RECT& r) {
     if (m_sharedTiles == 0) return;
-    std::vector<int> indices;
-    ForTilesIn(m_baseline, r, [&](int i) {
-        if (!m_baseline.tiles[i]) indices.push_back(i);
-    });
-    OwnTiles(indices);
+    ForTilesIn(m_baseline, r, [this](int i) { OwnTile(i); });
 }
 
 // Memory ran out while a shared tile was about to change: its old pixels cannot be kept, so the

@@ -24,13 +24,18 @@
 // is dropped (nothing to undo, nothing to redo). A cap of 0 keeps no step. An undo or redo
 // of a size step can make that step larger (it then holds the larger image): the oldest undo steps,
 // then the farthest redo steps are dropped until the cap holds again. The baseline is NOT counted
-// in the cap: it is always one more copy of the image (baselineBytes()). A failure to allocate while
-// committing drops every step; the history then records nothing until a later commit manages to
-// take the baseline again. Commit never throws; Undo and Redo raise the box's error 7 when it
-// cannot take the step's size back, with nothing changed (see Undo).
+// in the cap: it is at most one more copy of the image, less its shared tiles (baselineBytes()). A
+// failure to allocate while committing (or while copying a shared tile out) drops every step; the
+// history then records nothing until a later commit manages to take the baseline again (that
+// commit reports kFailed when a change came meanwhile). Commit never throws; Undo and Redo raise
+// the box's error 7 when they cannot take the step's size back or give its tiles pixels of their
+// own, with nothing changed (see Undo).
 //
 // Shared tiles: a baseline tile may hold no pixels of its own, standing for the image's tile, which
-// then has the same pixels. The box announces every write before it happens (ImageWatch), and the
+// then has the same pixels. Reset takes a copy of every tile; a step that changes every tile (a
+// filter of the whole canvas) takes the baseline's tiles, which are then all shared, rather than
+// having the image copied into the baseline again; and the box rewrites its image in place for a
+// TransformImage while the baseline holds every tile itself (keepsEveryPixel). The box announces every write before it happens (ImageWatch), and the
 // history copies a shared tile out just before its pixels change, so a write can never lose what
 // the tile held. When the box puts a new buffer in place of its image (TransformImage, ReplaceImage,
 // OpenImage), the old buffer is the baseline's picture of the image: the history takes it whole
@@ -162,6 +167,7 @@ class PictureBoxHistory : private ImageWatch {
     CommitResult CommitReplaced(const BoxState& now, std::vector<int> written);
     std::vector<int> ChangedFromBefore(std::vector<int> written) const;
     void ShareAllTiles();
+    void OwnTile(int index);
     void OwnTiles(const std::vector<int>& indices);
     void OwnTilesIn(const raster::RECT& r);
     void LoseTrack();
