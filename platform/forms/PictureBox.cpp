@@ -155,11 +155,11 @@ void PictureBox::ReplaceImage(raster::Surface image) {
 
 // Makes `image` the image's buffer and gives the old one to the watch, with the tiles written since
 // the record was last taken; they stay recorded while the tile layout is the same.
-void PictureBox::exchangeImage(raster::Surface image) {
+void PictureBox::exchangeImage(raster::Surface image, const std::vector<std::uint8_t>* differs) {
     std::vector<int> written = takeImageChanges();
     raster::Surface old = std::exchange(m_image, std::move(image));
     const bool sameLayout = old.width() == m_image.width() && old.height() == m_image.height();
-    if (m_watch != nullptr) m_watch->imageReplaced(std::move(old), written);
+    if (m_watch != nullptr) m_watch->imageReplaced(std::move(old), written, differs);
     if (!sameLayout) return;  // the caller lays the record out afresh, every tile written
     for (int i : written) {
         m_changeMarks[i] = 1;
@@ -179,7 +179,7 @@ void PictureBox::TransformImage(const raster::PixelRowFunction& fn) {
         next = raster::Surface::ForOverwrite(m_image.width(), m_image.height());
     std::vector<std::uint8_t> changed;
     raster::TransformRows(m_image, next, fn, changed);
-    exchangeImage(std::move(next));
+    exchangeImage(std::move(next), &changed);
     markTiles(changed);
     // The screen shows every new pixel; the record of written tiles holds only those that changed.
     m_pendingImage = m_image.bounds();

@@ -111,8 +111,10 @@ class ImageWatch {
     virtual void imageWillChange(const raster::RECT& r) noexcept = 0;
     // The image's pixels now live in a buffer of their own: `old` is the buffer they were in (the
     // image as it was), and `written` the tiles written since the record was last taken (they stay
-    // in the record).
-    virtual void imageReplaced(raster::Surface old, const std::vector<int>& written) noexcept = 0;
+    // in the record). `differs`, when not null, has a flag per tile (row-major) set exactly where the
+    // new buffer differs from `old`, as a transform found while writing it.
+    virtual void imageReplaced(raster::Surface old, const std::vector<int>& written,
+                               const std::vector<std::uint8_t>* differs) noexcept = 0;
     // A buffer of width x height the box may fill as its next image, or an empty surface.
     virtual raster::Surface spareImage(int width, int height) noexcept = 0;
     // True when the watch holds copies of its own of every pixel it needs (nothing stands for the
@@ -374,7 +376,7 @@ class PictureBox {
     void shareScreen();
     void imageWillChange(const raster::RECT& r) noexcept;
     void wholeImageWillChange() noexcept;
-    void exchangeImage(raster::Surface image);
+    void exchangeImage(raster::Surface image, const std::vector<std::uint8_t>* differs = nullptr);
     void markTiles(const std::vector<std::uint8_t>& flags);
     void transformInPlace(const raster::PixelRowFunction& fn);
     int borderEdge() const { return m_borderStyle == kBorderFixedSingle ? 2 * kBorderThickness : 0; }

@@ -181,6 +181,7 @@ bool PictureBoxHistory::RetakeBaseline() {
     // The old copies go first, so that the new one has their memory.
     m_baseline = TileGrid{};
     m_before = raster::Surface();
+    m_knownChanged.clear();
     m_spare = raster::Surface();
     m_sharedTiles = 0;
     try {
@@ -227,6 +228,7 @@ void PictureBoxHistory::LoseTrack() {
     DropAll();
     m_baseline = TileGrid{};
     m_before = raster::Surface();
+    m_knownChanged.clear();
     m_spare = raster::Surface();
     m_sharedTiles = 0;
     m_valid = false;
@@ -245,7 +247,18 @@ void PictureBoxHistory::KeepSparesOf(std::vector<Step>& steps, std::size_t from,
 
 // ---- What the box tells ---------------------------------------------------------------------
 
+// A write is about to change r: what a transform found there no longer holds.
+void PictureBoxHistory::ForgetKnownChanges(const raster::RECT& r) {
+    const raster::Surface& image = m_box.Image();
+    if (image.width() != m_baseline.width || image.height() != m_baseline.height) {
+        m_knownChanged.clear();
+        return;
+    }
+    ForTilesIn(m_baseline, r, [this](int i) { m_knownChanged[i] = 0; });
+}
+
 void PictureBoxHistory::imageWillChange(const raster::RECT& r) noexcept {
+    if (!m_knownChanged.empty()) ForgetKnownChanges(r);
     if (!m_valid || m_applying || !m_before.empty() || m_sharedTiles == 0) return;
     const raster::Surface& image = m_box.Image();
     // A baseline of another size than the image holds every tile (a resize owns them first).
@@ -257,13 +270,15 @@ void PictureBoxHistory::imageWillChange(const raster::RECT& r) noexcept {
     }
 }
 
-void PictureBoxHistory::imageReplaced(raster::Surface old, const std::vector<int>& written) noexcept {
+void PictureBoxHistory::imageReplaced(raster::Surface old, const std::vector<int>& written,
+                                      const std::vector<std::uint8_t>* differs) noexcept {
     if (m_applying) {
         m_incoming = std::move(old);
         return;
     }
     // With a buffer put aside already, or after a resize, the baseline of the last commit is kept
-    // elsewhere: this buffer is a state in between.
+    // elsewhere: this buffer is a state in between (and what was known of the tiles is not).
+    if (!m_before.empty()) m_knownChanged.clear();
     if (!m_valid || !m_before.empty()) return;
     if (old.width() != m_baseline.width || old.height() != m_baseline.height) return;
     // The old buffer is the image of the last commit except in the tiles written since: there
@@ -278,6 +293,17 @@ void PictureBoxHistory::imageReplaced(raster::Surface old, const std::vector<int
     }
     m_before = std::move(old);
     ShareAllTiles();
+    // What the transform found holds for the tiles not written before it (those the old buffer
+    // got back from the baseline are compared at the commit).
+    m_knownChanged.clear();
+    if (differs != nullptr && differs->size() == m_baseline.tiles.size()) {
+        try {
+            m_knownChanged = *differs;
+            for (int i : written) m_knownChanged[i] = 0;
+        } catch (const std::bad_alloc&) {
+            m_knownChanged.clear();  // the commit compares them all
+        }
+    }
 }
 
 bool PictureBoxHistory::keepsEveryPixel() const noexcept {
@@ -328,6 +354,7 @@ PictureBoxHistory::CommitResult PictureBoxHistory::Commit() {
             // A new buffer and a new size in one step: the old image as tiles, as for a resize.
             m_baseline = GridOf(m_before);
             m_before = raster::Surface();
+            m_knownChanged.clear();
             m_sharedTiles = 0;
         }
         if (image.width() != m_baseline.width || image.height() != m_baseline.height)
@@ -505,7 +532,9 @@ std::vector<int> PictureBoxHistory::ChangedFromBefore(std::vector<int> written) 
             std::size_t kept = 0;
             for (int i : undecided) {
                 const raster::RECT r = m_baseline.TileRect(i);
-                if (SameRun(m_before.row(y) + r.left, image.row(y) + r.left, r.width()))
+                if (y == band.top && !m_knownChanged.empty() && m_knownChanged[i] != 0)
+                    changed.push_back(i);
+                else if (SameRun(m_before.row(y) + r.left, image.row(y) + r.left, r.width()))
                     undecided[kept++] = i;
                 else
                     changed.push_back(i);
@@ -523,6 +552,7 @@ std::vector<int> PictureBoxHistory::ChangedFromBefore(std::vector<int> written) 
 PictureBoxHistory::CommitResult PictureBoxHistory::CommitReplaced(const BoxState& now,
                                                                   std::vector<int> written) {
     const std::vector<int> changed = ChangedFromBefore(std::move(written));
+    m_knownChanged.clear();  // m_before leaves on every path below
     if (changed.empty() && m_state.SameAs(now)) {
         KeepSpare(std::move(m_before));
         return CommitResult::kUnchanged;

@@ -171,12 +171,14 @@ class PictureBoxHistory : private ImageWatch {
     void OwnTiles(const std::vector<int>& indices);
     void OwnTilesIn(const raster::RECT& r);
     void LoseTrack();
+    void ForgetKnownChanges(const raster::RECT& r);
     void KeepSpare(raster::Surface buffer);
     void KeepSparesOf(std::vector<Step>& steps, std::size_t from, std::size_t to);
 
     // ImageWatch: what the box tells of its image.
     void imageWillChange(const raster::RECT& r) noexcept override;
-    void imageReplaced(raster::Surface old, const std::vector<int>& written) noexcept override;
+    void imageReplaced(raster::Surface old, const std::vector<int>& written,
+                       const std::vector<std::uint8_t>* differs) noexcept override;
     raster::Surface spareImage(int width, int height) noexcept override;
     bool keepsEveryPixel() const noexcept override;
 
@@ -187,6 +189,9 @@ class PictureBoxHistory : private ImageWatch {
     // The image as of the last commit, when its buffer was put aside since (the baseline's tiles
     // are all shared and stand for nothing meanwhile).
     raster::Surface m_before;
+    // Per tile, while m_before is held: 1 where the image is known to differ from it (a transform
+    // compared them as it wrote), so the commit need not compare again; cleared by any later write.
+    std::vector<std::uint8_t> m_knownChanged;
     raster::Surface m_spare;
     bool m_applying = false;    // undo or redo is writing the box: its writes are the history's own
     raster::Surface m_incoming;  // the buffer the box gave up while m_applying

@@ -140,6 +140,28 @@ TEST(PictureBoxHistoryTransform, WritesPendingBeforeATransformJoinItsStep) {
     EXPECT_TRUE(Matches(box, before));
 }
 
+// What a transform found changed holds only until the next write: a write in the same step that
+// puts a tile back as it was leaves that tile out of the step.
+TEST(PictureBoxHistoryTransform, AWriteAfterATransformIsComparedAgain) {
+    PictureBox box(kW, kH);
+    Prepare(box);
+    PictureBoxHistory history(box);
+    box.TransformImage(Invert);
+    ASSERT_EQ(history.Commit(), Result::kRecorded);  // the baseline shares the image from here
+    const Snapshot before = Take(box);
+    box.TransformImage(Invert);
+    {
+        const raster::RECT first{0, 0, 64, 64};
+        auto image = box.WriteImage(first);
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x) image->at(x, y) = before.image.at(x, y);
+    }
+    ASSERT_EQ(history.Commit(), Result::kRecorded);
+    EXPECT_EQ(history.stepBytes(), kWhole + (kWhole - 64 * 64 * 4)) << "the first tile left out";
+    ASSERT_TRUE(history.Undo());
+    EXPECT_TRUE(Matches(box, before));
+}
+
 // After a transform every baseline tile is shared: each kind of write must copy out what it is
 // about to change, so that the step it makes undoes to the transformed image and the one before
 // that to the original.
