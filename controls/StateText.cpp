@@ -113,8 +113,10 @@ bool DrawStateText(raster::HDC dc, const QFont& font, const QString& text, int x
         p.setClipRect(QRect(area.left, area.top, area.width(), area.height()));
         PaintStateText(p, font, text, x, y, flags, dc->textColor);
     }
+    // The text's box, and wherever glyphs reach beyond it (an italic overhang at the start, an
+    // accent above the line): everything painted counts as changed.
     const QFontMetrics fm(f);
-    dc->touch(raster::RECT{x, y, x + fm.horizontalAdvance(t.display) + 2, y + fm.height() + 2});
+    dc->touch(raster::Union(raster::RECT{x, y, x + fm.horizontalAdvance(t.display) + 2, y + fm.height() + 2}, area));
     return true;
 }
 

@@ -41,7 +41,7 @@ raster::FontSpec Font(double points, bool bold, bool italic, bool lines = false)
 struct Case {
     std::string name;
     std::function<void(HDC)> draw;
-    Bound bound;  // state text records its advance box, which its glyphs may overhang
+    Bound bound;  // what the announcements must lie in
 };
 
 QFont StateFont(bool italic) {
@@ -101,7 +101,7 @@ std::vector<Case> Cases() {
                              controls::DrawStateText(dc, StateFont(t.italic), QString::fromUtf8(t.text), t.x,
                                                      t.y, t.flags);
                          },
-                         Bound::Surface});
+                         Bound::Dirty});
     return cases;
 }
 
