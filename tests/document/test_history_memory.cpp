@@ -77,25 +77,30 @@ TEST_F(HistoryMemoryTest, ZeroCapKeepsNoStep) {
 
 // The largest canvas: open, a pencil stroke and its undo each leave the process within 2.2 times
 // the canvas's bytes (the image, the history's baseline and the program itself).
-class LargestCanvasMemoryTest : public DocumentTest {};
-
-TEST_F(LargestCanvasMemoryTest, OpenDrawAndUndoStayWithinTheLimit) {
-    if (!testing_support::kResidentBytesMeaningful)
-        GTEST_SKIP() << "resident memory is not the program's own here";
-    constexpr int kSide = 16384;
-    constexpr double kLimit = 2.2 * double(kSide) * kSide * 4;
-    QTemporaryDir files;
-    ASSERT_TRUE(files.isValid());
-    const QString path = files.path() + "/largest.jpg";
-    {
+class LargestCanvasMemoryTest : public DocumentTest {
+  protected:
+    static constexpr int kSide = 16384;
+    static constexpr double kLimit = 2.2 * double(kSide) * kSide * 4;
+    // A JPEG of the largest canvas, written into `files`.
+    static QString WriteLargestPicture(const QTemporaryDir& files) {
+        const QString path = files.path() + "/largest.jpg";
         QImage picture(kSide, kSide, QImage::Format_RGB32);
-        ASSERT_FALSE(picture.isNull());
+        if (picture.isNull()) return QString();
         for (int y = 0; y < kSide; ++y) {
             auto* row = reinterpret_cast<QRgb*>(picture.scanLine(y));
             for (int x = 0; x < kSide; ++x) row[x] = qRgb(x >> 6, y >> 6, 128);
         }
-        ASSERT_TRUE(picture.save(path, "JPEG", 50));
+        return picture.save(path, "JPEG", 50) ? path : QString();
     }
+};
+
+TEST_F(LargestCanvasMemoryTest, OpenDrawAndUndoStayWithinTheLimit) {
+    if (!testing_support::kResidentBytesMeaningful)
+        GTEST_SKIP() << "resident memory is not the program's own here";
+    QTemporaryDir files;
+    ASSERT_TRUE(files.isValid());
+    const QString path = WriteLargestPicture(files);
+    ASSERT_FALSE(path.isEmpty());
     Start();
     answers.push_back(path);
     window->mnuOpen->trigger();
@@ -111,6 +116,35 @@ TEST_F(LargestCanvasMemoryTest, OpenDrawAndUndoStayWithinTheLimit) {
     window->mnuUndo->trigger();
     EXPECT_EQ(window->SrcDcHistory.redoCount(), 1u);
     EXPECT_LE(double(ResidentBytes()), kLimit) << "undone: " << (ResidentBytes() >> 20) << " MiB";
+}
+
+// Whole-canvas filters on the largest canvas, one after another: the first rewrites the canvas in
+// place, the next ones fill a buffer of their own while the old one is kept (here only as the
+// spare: a step of the whole canvas is beyond the default cap). Each leaves the process within the
+// same limit, as does a stroke and its undo after them.
+TEST_F(LargestCanvasMemoryTest, RepeatedFiltersStayWithinTheLimit) {
+    if (!testing_support::kResidentBytesMeaningful)
+        GTEST_SKIP() << "resident memory is not the program's own here";
+    QTemporaryDir files;
+    ASSERT_TRUE(files.isValid());
+    const QString path = WriteLargestPicture(files);
+    ASSERT_FALSE(path.isEmpty());
+    Start();
+    answers.push_back(path);
+    window->mnuOpen->trigger();
+    ASSERT_TRUE(errors.empty());
+    ASSERT_EQ(window->SrcDc.ScaleWidth(), kSide);
+    const std::uint32_t before = window->SrcDc.Image().at(5000, 7000);
+    for (int i = 0; i < 3; ++i) {
+        window->mnuInvert->trigger();
+        EXPECT_LE(double(ResidentBytes()), kLimit) << "invert " << i << ": " << (ResidentBytes() >> 20) << " MiB";
+    }
+    EXPECT_EQ(window->SrcDc.Image().at(5000, 7000), (before ^ 0x00FFFFFFu) | 0xFF000000u);
+    SelectTool(kToolPencil);
+    Gesture(forms::kLeftButton, {{100, 100}, {3000, 9000}, {16000, 200}});
+    ASSERT_TRUE(window->SrcDcHistory.CanUndo());
+    window->mnuUndo->trigger();
+    EXPECT_LE(double(ResidentBytes()), kLimit) << "drawn and undone: " << (ResidentBytes() >> 20) << " MiB";
 }
 
 }  // namespace
