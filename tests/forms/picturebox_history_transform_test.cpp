@@ -15,40 +15,20 @@
 #include "platform/forms/PictureBox.h"
 #include "platform/forms/PictureBoxHistory.h"
 #include "platform/raster/Gdi.h"
+#include "tests/forms/HistorySnapshot.h"
 
 namespace {
 
 using forms::PictureBox;
+using history_test::Matches;
+using history_test::Snapshot;
+using history_test::Take;
 using forms::PictureBoxHistory;
 using Result = PictureBoxHistory::CommitResult;
 using raster::RGB;
 
 constexpr int kW = 150, kH = 130;  // edge tiles are smaller
 constexpr std::size_t kWhole = std::size_t{kW} * kH * 4;
-
-struct Snapshot {
-    raster::Surface image;
-    int width, height;
-    forms::OleColor back;
-};
-
-Snapshot Take(const PictureBox& box) {
-    return Snapshot{box.Image(), box.Width(), box.Height(), box.BackColor()};
-}
-
-::testing::AssertionResult Matches(PictureBox& box, const Snapshot& s) {
-    if (box.Width() != s.width || box.Height() != s.height)
-        return ::testing::AssertionFailure() << "size " << box.Width() << "x" << box.Height();
-    if (box.BackColor() != s.back) return ::testing::AssertionFailure() << "back colour " << box.BackColor();
-    const raster::Surface& got = box.Image();
-    for (int y = 0; y < got.height(); ++y)
-        for (int x = 0; x < got.width(); ++x)
-            if (got.at(x, y) != s.image.at(x, y))
-                return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << "): expected " << std::hex
-                                                     << s.image.at(x, y) << " got " << got.at(x, y);
-    if (!(box.Screen() == got)) return ::testing::AssertionFailure() << "the screen does not show the image";
-    return ::testing::AssertionSuccess();
-}
 
 // A box whose pixels all differ from their neighbours, so that a lost tile cannot hide.
 void Prepare(PictureBox& box) {
