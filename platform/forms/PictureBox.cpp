@@ -173,8 +173,7 @@ void PictureBox::TransformImage(const raster::PixelRowFunction& fn) {
         transformInPlace(fn);
         return;
     }
-    raster::Surface next = m_watch != nullptr ? m_watch->spareImage(m_image.width(), m_image.height())
-                                              : raster::Surface();
+    raster::Surface next = m_watch->spareImage(m_image.width(), m_image.height());
     if (next.width() != m_image.width() || next.height() != m_image.height())
         next = raster::Surface::ForOverwrite(m_image.width(), m_image.height());
     std::vector<std::uint8_t> changed;
