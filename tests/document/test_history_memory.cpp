@@ -81,35 +81,45 @@ class LargestCanvasMemoryTest : public DocumentTest {
   protected:
     static constexpr int kSide = 16384;
     static constexpr double kLimit = 2.2 * double(kSide) * kSide * 4;
-    // A JPEG of the largest canvas, written into `files`.
-    static QString WriteLargestPicture(const QTemporaryDir& files) {
-        const QString path = files.path() + "/largest.jpg";
-        QImage picture(kSide, kSide, QImage::Format_RGB32);
-        if (picture.isNull()) return QString();
-        for (int y = 0; y < kSide; ++y) {
-            auto* row = reinterpret_cast<QRgb*>(picture.scanLine(y));
-            for (int x = 0; x < kSide; ++x) row[x] = qRgb(x >> 6, y >> 6, 128);
-        }
-        return picture.save(path, "JPEG", 50) ? path : QString();
+
+    void SetUp() override {
+        DocumentTest::SetUp();
+        if (!testing_support::kResidentBytesMeaningful)
+            GTEST_SKIP() << "resident memory is not the program's own here";
     }
+    // Writes a JPEG of the largest canvas and opens it through the menu in a started window.
+    void OpenLargest() {
+        ASSERT_TRUE(m_files.isValid());
+        const QString path = m_files.path() + "/largest.jpg";
+        {
+            QImage picture(kSide, kSide, QImage::Format_RGB32);
+            ASSERT_FALSE(picture.isNull());
+            for (int y = 0; y < kSide; ++y) {
+                auto* row = reinterpret_cast<QRgb*>(picture.scanLine(y));
+                for (int x = 0; x < kSide; ++x) row[x] = qRgb(x >> 6, y >> 6, 128);
+            }
+            ASSERT_TRUE(picture.save(path, "JPEG", 50));
+        }
+        Start();
+        answers.push_back(path);
+        window->mnuOpen->trigger();
+        ASSERT_TRUE(errors.empty());
+        ASSERT_EQ(window->SrcDc.ScaleWidth(), kSide);
+    }
+    // A pencil stroke across the canvas, with its release.
+    void StrokeAcross() {
+        SelectTool(kToolPencil);
+        Gesture(forms::kLeftButton, {{100, 100}, {3000, 9000}, {16000, 200}});
+    }
+
+    QTemporaryDir m_files;
 };
 
 TEST_F(LargestCanvasMemoryTest, OpenDrawAndUndoStayWithinTheLimit) {
-    if (!testing_support::kResidentBytesMeaningful)
-        GTEST_SKIP() << "resident memory is not the program's own here";
-    QTemporaryDir files;
-    ASSERT_TRUE(files.isValid());
-    const QString path = WriteLargestPicture(files);
-    ASSERT_FALSE(path.isEmpty());
-    Start();
-    answers.push_back(path);
-    window->mnuOpen->trigger();
-    ASSERT_TRUE(errors.empty());
-    ASSERT_EQ(window->SrcDc.ScaleWidth(), kSide);
+    ASSERT_NO_FATAL_FAILURE(OpenLargest());
     EXPECT_LE(double(ResidentBytes()), kLimit) << "opened: " << (ResidentBytes() >> 20) << " MiB";
 
-    SelectTool(kToolPencil);
-    Gesture(forms::kLeftButton, {{100, 100}, {3000, 9000}, {16000, 200}});
+    StrokeAcross();
     ASSERT_TRUE(window->SrcDcHistory.CanUndo());
     EXPECT_LE(double(ResidentBytes()), kLimit) << "drawn: " << (ResidentBytes() >> 20) << " MiB";
 
@@ -123,25 +133,14 @@ TEST_F(LargestCanvasMemoryTest, OpenDrawAndUndoStayWithinTheLimit) {
 // spare: a step of the whole canvas is beyond the default cap). Each leaves the process within the
 // same limit, as does a stroke and its undo after them.
 TEST_F(LargestCanvasMemoryTest, RepeatedFiltersStayWithinTheLimit) {
-    if (!testing_support::kResidentBytesMeaningful)
-        GTEST_SKIP() << "resident memory is not the program's own here";
-    QTemporaryDir files;
-    ASSERT_TRUE(files.isValid());
-    const QString path = WriteLargestPicture(files);
-    ASSERT_FALSE(path.isEmpty());
-    Start();
-    answers.push_back(path);
-    window->mnuOpen->trigger();
-    ASSERT_TRUE(errors.empty());
-    ASSERT_EQ(window->SrcDc.ScaleWidth(), kSide);
+    ASSERT_NO_FATAL_FAILURE(OpenLargest());
     const std::uint32_t before = window->SrcDc.Image().at(5000, 7000);
     for (int i = 0; i < 3; ++i) {
         window->mnuInvert->trigger();
         EXPECT_LE(double(ResidentBytes()), kLimit) << "invert " << i << ": " << (ResidentBytes() >> 20) << " MiB";
     }
     EXPECT_EQ(window->SrcDc.Image().at(5000, 7000), (before ^ 0x00FFFFFFu) | 0xFF000000u);
-    SelectTool(kToolPencil);
-    Gesture(forms::kLeftButton, {{100, 100}, {3000, 9000}, {16000, 200}});
+    StrokeAcross();
     ASSERT_TRUE(window->SrcDcHistory.CanUndo());
     window->mnuUndo->trigger();
     EXPECT_LE(double(ResidentBytes()), kLimit) << "drawn and undone: " << (ResidentBytes() >> 20) << " MiB";
